@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -23,14 +24,17 @@ namespace kv::tools {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kvcodes eval --styles CSL [--tv-only] [--labels L1,L2,...] [--failures]\n"
+    "usage: kvcodes eval --styles CSL [--tv-only] [--labels L1,L2,...] [--failures] [--golden]\n"
     "                    CORPUS.jsonl.gz\n\n"
     "Runs every capture of a corpus (gzip'd JSON lines with \"us\", \"freq\", \"style\", \"tv\",\n"
     "\"id\") through import, capture text, the encoder and replay, and compares the replay with\n"
     "the capture: the first frame's durations (count equal, each within max(25 %, 100 µs)) and\n"
     "the gap after it (within 10 %). Prints per label the captures, how many a style recognised,\n"
     "how many of those replay faithfully, and the styles that took them; then the totals.\n"
-    "--labels keeps only the named labels; --failures lists every capture that failed.\n";
+    "--labels keeps only the named labels; --failures lists every capture that failed.\n"
+    "--golden prints, instead of the table, one line per capture: id, a 64-bit FNV-1a hash\n"
+    "of its capture text, and its key record (or '-'), tab-separated, so that two builds\n"
+    "can be compared byte for byte.\n";
 
 constexpr int kEvalKeyCode = 0x1C;
 
@@ -39,6 +43,7 @@ struct Options {
     std::string corpus;
     bool tvOnly = false;
     bool failures = false;
+    bool golden = false;
     std::set<std::string> labels;
 };
 
@@ -52,7 +57,20 @@ struct LabelCounts {
 struct Outcome {
     int style = -1;  // the style that took the capture, or -1
     std::string failure;
+    std::string captureText;
+    std::string record;
 };
+
+std::string Fnv1a64(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return hex;
+}
 
 class CorpusReader {
   public:
@@ -104,6 +122,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Comman
             options.tvOnly = true;
         } else if (args[i] == "--failures") {
             options.failures = true;
+        } else if (args[i] == "--golden") {
+            options.golden = true;
         } else if (args[i] == "--labels" && i + 1 < args.size()) {
             std::stringstream list(args[++i]);
             for (std::string label; std::getline(list, label, ',');) {
@@ -134,7 +154,8 @@ class Evaluator {
     Outcome Run(const std::vector<double>& durationsUs, int carrierHz) {
         Outcome outcome;
         const std::string raw = workflow::CaptureWordsFromSignal(durationsUs, carrierHz);
-        const std::string body = workflow::CaptureTextBody(workflow::CaptureToHex(raw));
+        outcome.captureText = workflow::CaptureToHex(raw);
+        const std::string body = workflow::CaptureTextBody(outcome.captureText);
         if (body.empty()) {
             outcome.failure = "no capture text";
             return outcome;
@@ -148,6 +169,7 @@ class Evaluator {
                 outcome.style = static_cast<int>(i);
             }
         }
+        outcome.record = record;
         if (record.empty()) {
             outcome.failure = "no style fits";
             return outcome;
@@ -276,6 +298,10 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
             carrier = workflow::kDefaultCarrierHz;
         }
         const Outcome outcome = evaluator.Run(durations, carrier);
+        if (options->golden) {
+            io.out << record.value("id", std::string("?")) << '\t' << Fnv1a64(outcome.captureText)
+                   << '\t' << (outcome.record.empty() ? "-" : outcome.record) << '\n';
+        }
         LabelCounts& counts = table[label];
         ++counts.captures;
         if (outcome.style >= 0) {
@@ -296,6 +322,9 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     if (table.empty()) {
         io.err << "kvcodes eval: no captures" << (unreadable ? " (unreadable lines)" : "") << '\n';
         return kExitNoResult;
+    }
+    if (options->golden) {
+        return kExitResult;
     }
     PrintTable(table, library, io.out);
     char timing[96];
