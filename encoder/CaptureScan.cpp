@@ -1,119 +1,143 @@
 #include "encoder/CaptureScan.h"
 
-#include <array>
-
 #include "encoder/FrameDecoders.h"
 #include "encoder/FrameHead.h"
 #include "encoder/FrameTiming.h"
-#include "encoder/HexGroup.h"
 #include "encoder/PatternComparer.h"
-#include "encoder/PatternLetters.h"
 
 namespace kv::encoder {
 
 namespace {
 
-// At most this many duration tokens make up a frame head.
-constexpr int kMaxHeadTokens = 20;
+enum class FrameCheck {
+    kFails,
+    kHeadOnly,  // nothing after the head but the terminator: the head is merged as it stands
+    kDecode,
+};
 
-using FrameDecoder = std::string (*)(std::string_view, const SymbolTimingTable&);
-constexpr std::array<FrameDecoder, 4> kDecodersInOrder = {
-    DecodeFrameMarkFirst, DecodeFrameSpaceFirst, DecodeSplitFrameSpaceFirst,
-    DecodeSplitFrameMarkFirst};
-
-// The next capture frame: everything up to and including the first terminator, or the first 3
-// characters when there is none.
-std::string_view CutFrame(std::string_view& capture) {
-    const std::size_t terminator = capture.find(kFrameTerminator);
-    const std::size_t length = terminator == std::string_view::npos ? 3 : terminator + 4;
-    const std::string_view frame = Front(capture, length);
-    capture = DropFront(capture, length);
-    return frame;
+FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const CaptureFrame& frame,
+                      HeadStrip& strip) {
+    const Group* groups = buffers.capture.Groups(frame);
+    strip = StripHeadGroups(part.items.data(), part.headTokens, groups, frame.groupCount);
+    if (!strip.fits) {
+        return FrameCheck::kFails;
+    }
+    const std::size_t left = frame.groupCount - strip.restStart;
+    const bool terminatorOnly =
+        strip.surplus ? left == 0 && strip.surplus->mark == Group::kTerminator
+                      : left == 1 && groups[strip.restStart].mark == Group::kTerminator;
+    if (terminatorOnly) {
+        return FrameCheck::kHeadOnly;
+    }
+    if (!strip.surplus && left == 0) {
+        return FrameCheck::kFails;
+    }
+    // With a head that fits nothing no decoder's output can fit.
+    if (!part.headFitsItself) {
+        return FrameCheck::kFails;
+    }
+    // A frame ending in a gap group must agree with the marker, unless the gap group is the one
+    // the conversion makes up for the last frame of a single-frame capture. A frame whose timing
+    // disagrees refuses the style whatever the decoders make of it.
+    if (frame.hasGapGroup && !frame.madeUpEnd &&
+        !TimingFitsMarker(part.text[part.Marker().offset], part.MarkerMilliseconds(),
+                          buffers.capture.Times(frame))) {
+        return FrameCheck::kFails;
+    }
+    return FrameCheck::kDecode;
 }
 
-// A frame ending in a gap group must agree with the marker, unless the gap group is the one the
-// conversion makes up for the last frame of a single-frame capture.
-bool TimingAgrees(std::string_view marker, std::string_view frame, bool lastFrame) {
-    if (frame.find(kGapGroupStart) == std::string_view::npos) {
-        return true;
+// Compares one decoder's output with the pattern frame; appends the merge and says whether
+// there is one.
+bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* rest,
+                  std::size_t count, const SymbolTimingTable& table, ScanBuffers& buffers,
+                  std::string& merged) {
+    const std::size_t before = merged.size();
+    merged.append(part.Head());
+    DecoderOutput output(part, merged);
+    DecodeGroups(decoder, rest, count, table, output, buffers.scratch);
+    switch (output.Outcome()) {
+        case DecoderOutput::Match::kMismatch:
+            merged.resize(before);
+            return false;
+        case DecoderOutput::Match::kIrregular: {
+            // Compared as text, as the comparison walks it.
+            merged.resize(before);
+            buffers.text.assign(part.Head());
+            DecoderOutput text(buffers.text);
+            DecodeGroups(decoder, rest, count, table, text, buffers.scratch);
+            const std::string frameMerge = MatchFrameToPattern(part.text, buffers.text);
+            merged += frameMerge;
+            return !frameMerge.empty();
+        }
+        case DecoderOutput::Match::kOpen:
+        case DecoderOutput::Match::kPatternEnded:
+            break;
     }
-    if (lastFrame && frame.ends_with(kMadeUpEndOfSingleFrame)) {
-        return true;
-    }
-    return CheckFrameTiming(marker, frame);
+    return merged.size() > before;
 }
 
-// Appends the merged text of one frame; false when the frame does not fit.
-bool MergeFrame(std::string_view part, std::string_view head, std::string_view marker,
-                std::string_view frame, bool lastFrame, const SymbolTimingTable& table,
-                std::string& merged) {
-    const std::string rest = StripFrameHead(frame, head);
-    if (rest == kFrameTerminator) {
-        // Nothing after the head: the head as the pattern has it, whatever its timing.
-        merged.append(head);
-        return true;
-    }
-    // A frame whose timing disagrees refuses the style whatever the decoders make of it, so
-    // they need not run.
-    if (rest.empty() || !TimingAgrees(marker, frame, lastFrame)) {
-        return false;
+// Appends the merged text of one frame that passed its checks; false when no decoder fits.
+bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadStrip& strip,
+                const SymbolTimingTable& table, ScanBuffers& buffers, std::string& merged) {
+    Group* groups = buffers.capture.Groups(frame);
+    std::size_t start = strip.restStart;
+    // The surplus of the last head duration stands in front of the rest, in the place of that
+    // duration's group, which is put back afterwards.
+    const Group replaced = start > 0 ? groups[start - 1] : Group{};
+    if (strip.surplus) {
+        --start;
+        groups[start] = *strip.surplus;
     }
     bool anyDecoderFits = false;
-    std::string candidate;
-    for (const FrameDecoder decode : kDecodersInOrder) {
-        candidate.assign(head);
-        candidate += decode(rest, table);
-        const std::string frameMerge = MatchFrameToPattern(part, candidate);
-        if (!frameMerge.empty()) {
-            merged += frameMerge;
-            anyDecoderFits = true;
-        }
+    for (const FrameDecoder decoder : kDecodersInOrder) {
+        anyDecoderFits |= MergeDecoder(decoder, part, groups + start, frame.groupCount - start,
+                                       table, buffers, merged);
+    }
+    if (strip.surplus) {
+        groups[start] = replaced;
     }
     return anyDecoderFits;
 }
 
 }  // namespace
 
+bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTable& table,
+                 ScanBuffers& buffers, std::string& merged) {
+    merged.clear();
+    std::size_t frames = 0;
+    HeadStrip strip;
+    while (frames < pattern.size()) {
+        const CaptureFrame& frame = *buffers.capture.Frame(frames);
+        if (CheckFrame(pattern[frames], buffers, frame, strip) == FrameCheck::kFails) {
+            return false;
+        }
+        ++frames;
+        if (frame.last) {
+            break;
+        }
+    }
+    for (std::size_t f = 0; f < frames; ++f) {
+        const CaptureFrame& frame = *buffers.capture.Frame(f);
+        const PatternFrame& part = pattern[f];
+        if (CheckFrame(part, buffers, frame, strip) == FrameCheck::kHeadOnly) {
+            merged.append(part.Head());
+            continue;
+        }
+        if (!MergeFrame(part, frame, strip, table, buffers, merged)) {
+            merged.clear();
+            return false;
+        }
+    }
+    return !merged.empty();
+}
+
 std::string ScanCaptureAgainstPattern(std::string_view pattern, std::string_view captureBody,
                                       const SymbolTimingTable& table) {
-    std::string_view capture = captureBody;
-    std::string part;
-    std::string head;
-    int headTokens = 0;
+    ScanBuffers buffers;
+    buffers.capture.Reset(captureBody);
     std::string merged;
-    while (!pattern.empty()) {
-        const char c = pattern.front();
-        if (IsSymbolLetter(c)) {
-            part.push_back(c);
-            pattern.remove_prefix(1);
-            headTokens = kMaxHeadTokens;  // no head tokens after the first symbol
-            continue;
-        }
-        if (!IsTimingMarker(c)) {
-            const std::string_view token = Front(pattern, 4);
-            if (headTokens < kMaxHeadTokens) {
-                head.append(token);
-                ++headTokens;
-            }
-            part.append(token);
-            pattern = DropFront(pattern, 4);
-            continue;
-        }
-        const std::string_view marker = Front(pattern, 5);
-        part.append(marker);
-        pattern = DropFront(pattern, 5);
-        headTokens = 0;
-
-        const std::string_view frame = CutFrame(capture);
-        if (!MergeFrame(part, head, marker, frame, capture.empty(), table, merged)) {
-            return {};
-        }
-        if (capture.empty()) {
-            return merged;
-        }
-        part.clear();
-        head.clear();
-    }
+    ScanCapture(CutPatternFrames(pattern), table, buffers, merged);
     return merged;
 }
 

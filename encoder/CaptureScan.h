@@ -2,7 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "encoder/CaptureGroups.h"
+#include "encoder/PatternFrames.h"
 #include "encoder/SymbolTimingTable.h"
 
 namespace kv::encoder {
@@ -11,12 +14,27 @@ namespace kv::encoder {
 // single-frame capture. It measures nothing, so it takes no part in the frame timing check.
 inline constexpr std::string_view kMadeUpEndOfSingleFrame = "FEFE0014EDED";
 
-// Walks a style's frame pattern against the capture body (frames after frame count, carrier and
-// carrier marker) frame by frame: each pattern frame takes the next capture frame, which must
-// pass the timing check, begin with the pattern's head and, after the head, decode into the
-// pattern's shape with at least one of the four decoders. Returns the merged text of the frames
-// compared (each fitting decoder's merge in turn), or the empty text when a frame does not fit.
+// Buffers a scan reuses from capture to capture, so that trying a style allocates nothing.
+struct ScanBuffers {
+    CaptureFrames capture;
+    std::vector<Group> scratch;
+    std::string text;
+};
+
+// Walks a style's frame pattern, cut into frames, against a capture frame by frame: each pattern
+// frame takes the next capture frame, which must pass the timing check, begin with the pattern's
+// head and, after the head, decode into the pattern's shape with at least one of the four
+// decoders. `merged` becomes the merged text of the frames compared (each fitting decoder's
+// merge in turn), or the empty text when a frame does not fit; true when it is not empty.
 // Frames beyond the pattern are ignored, and so is pattern left over when the capture runs out.
+//
+// The checks that need no decoder (heads, timing) are made for every frame first: a frame that
+// fails them refuses the style whatever the decoders make of the frames before it.
+bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTable& table,
+                 ScanBuffers& buffers, std::string& merged);
+
+// The same on a pattern text and a capture body (frames after frame count, carrier and carrier
+// marker); the merged text, empty when the capture does not fit.
 std::string ScanCaptureAgainstPattern(std::string_view pattern, std::string_view captureBody,
                                       const SymbolTimingTable& table);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "encoder/CaptureScan.h"
 #include "encoder/SymbolTimingTable.h"
 
 namespace kv::encoder {
@@ -37,6 +38,13 @@ struct EncoderState {
     int markMultiplier = 2;
     int spaceMultiplier = 2;
     int TickRateKHz = kTickRateKHz;
+
+    // Buffers the runs reuse, so that a run allocates nothing once they have grown: the capture
+    // cut into frames, the merged text, and the table a style reads when it reads entries from
+    // an earlier run.
+    ScanBuffers buffers;
+    std::string merged;
+    SymbolTimingTable styleTable;
 
     // Puts the per-run fields back to their starting values; the symbol table is kept.
     void BeginRun() {

@@ -1,8 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "encoder/CaptureGroups.h"
+#include "encoder/DurationWindow.h"
+#include "encoder/HexGroup.h"
+#include "encoder/PatternFrames.h"
+#include "encoder/PatternLetters.h"
 #include "encoder/SymbolTimingTable.h"
 
 namespace kv::encoder {
@@ -22,5 +30,153 @@ std::string DecodeFrameMarkFirst(std::string_view frameRest, const SymbolTimingT
 std::string DecodeFrameSpaceFirst(std::string_view frameRest, const SymbolTimingTable& table);
 std::string DecodeSplitFrameSpaceFirst(std::string_view frameRest, const SymbolTimingTable& table);
 std::string DecodeSplitFrameMarkFirst(std::string_view frameRest, const SymbolTimingTable& table);
+
+enum class FrameDecoder { kMarkFirst, kSpaceFirst, kSplitSpaceFirst, kSplitMarkFirst };
+inline constexpr std::array<FrameDecoder, 4> kDecodersInOrder = {
+    FrameDecoder::kMarkFirst, FrameDecoder::kSpaceFirst, FrameDecoder::kSplitSpaceFirst,
+    FrameDecoder::kSplitMarkFirst};
+
+// Where a decoder's output goes, item by item: into a text, or straight into the comparison
+// with the pattern frame, which stops the decoder as soon as the outcome is known (a mismatch,
+// or the pattern frame used up), so that a style that does not fit costs a few groups.
+class DecoderOutput {
+  public:
+    enum class Match {
+        kOpen,          // no mismatch so far
+        kMismatch,      // the output does not fit the pattern frame
+        kPatternEnded,  // the whole pattern frame was compared
+        // An item that the comparison cannot take whole (a duration of more than 4 digits, a
+        // copied group beginning with a letter): the output must be compared as text.
+        kIrregular,
+    };
+
+    // Writes the decoded text to `text`.
+    explicit DecoderOutput(std::string& text) : out_(text) {}
+
+    // Compares with the items of `frame` after its head, appending what fits to `merged`.
+    DecoderOutput(const PatternFrame& frame, std::string& merged)
+        : out_(merged), frame_(&frame), position_(frame.headTokens) {}
+
+    Match Outcome() const { return match_; }
+    std::size_t Characters() const { return characters_; }
+
+    bool Letter(int symbol) {
+        ++characters_;
+        if (frame_ == nullptr) {
+            out_.push_back(SymbolLetter(symbol));
+            return true;
+        }
+        const PatternItem* item = Next();
+        if (item == nullptr) {
+            return false;
+        }
+        if (item->kind != PatternItem::kLetter) {
+            return Mismatch();
+        }
+        // The pattern only says a symbol stands here; the output says which.
+        out_.push_back(SymbolLetter(symbol));
+        ++position_;
+        return true;
+    }
+
+    // "h" and the gap group's digits (none when the frame ends first).
+    bool Marker(const Group* digits) {
+        characters_ += 1 + (digits != nullptr ? digits->length : 0);
+        if (frame_ == nullptr) {
+            out_.push_back('h');
+            if (digits != nullptr) {
+                out_.append(digits->Text());
+            }
+            return true;
+        }
+        const PatternItem* item = Next();
+        if (item == nullptr) {
+            return false;
+        }
+        if (item->kind != PatternItem::kMarker) {
+            return Mismatch();
+        }
+        // The gap was checked against the marker before; the pattern's value stays.
+        return Take(*item);
+    }
+
+    // A table duration written for a symbol cut short, as hexadecimal of at least 4 digits.
+    bool Duration(std::int64_t magnitude) {
+        const auto value = static_cast<std::uint64_t>(magnitude);
+        if (frame_ == nullptr) {
+            const std::size_t before = out_.size();
+            AppendHex4(out_, value);
+            characters_ += out_.size() - before;
+            return true;
+        }
+        characters_ += 4;
+        if (value > 0xFFFF) {
+            match_ = Match::kIrregular;
+            return false;
+        }
+        return Token(true, static_cast<std::uint32_t>(value));
+    }
+
+    // A group copied as it stands.
+    bool Copy(const Group& group) {
+        characters_ += group.length;
+        if (frame_ == nullptr) {
+            out_.append(group.Text());
+            return true;
+        }
+        if (!group.readable && group.length > 0 &&
+            (IsSymbolLetter(group.text[0]) || IsTimingMarker(group.text[0]))) {
+            match_ = Match::kIrregular;
+            return false;
+        }
+        return Token(group.readable, group.value);
+    }
+
+  private:
+    const PatternItem* Next() {
+        if (position_ >= frame_->items.size()) {
+            match_ = Match::kPatternEnded;
+            return nullptr;
+        }
+        return &frame_->items[position_];
+    }
+
+    bool Mismatch() {
+        match_ = Match::kMismatch;
+        return false;
+    }
+
+    bool Take(const PatternItem& item) {
+        out_.append(frame_->text, item.offset, item.length);
+        ++position_;
+        return true;
+    }
+
+    // A duration token against the pattern's: within 30 %.
+    bool Token(bool readable, std::uint32_t value) {
+        const PatternItem* item = Next();
+        if (item == nullptr) {
+            return false;
+        }
+        if (item->kind != PatternItem::kToken || !item->readable || !readable ||
+            !InsideOpenBand(item->value, value, 0.7L, 1.3L)) {
+            return Mismatch();
+        }
+        return Take(*item);
+    }
+
+    std::string& out_;
+    const PatternFrame* frame_ = nullptr;
+    std::size_t position_ = 0;
+    std::size_t characters_ = 0;
+    Match match_ = Match::kOpen;
+};
+
+// Runs one decoder on the groups of a frame rest (the last one may be short). A splitting
+// decoder that has to write a surplus over a group copies the groups into `scratch` first, so
+// `groups` is only read.
+void DecodeGroups(FrameDecoder decoder, const Group* groups, std::size_t count,
+                  const SymbolTimingTable& table, DecoderOutput& output,
+                  std::vector<Group>& scratch);
 
 }  // namespace kv::encoder

@@ -1,33 +1,59 @@
 #include "encoder/FrameHead.h"
 
+#include <vector>
+
 #include "encoder/DurationWindow.h"
-#include "encoder/HexGroup.h"
 
 namespace kv::encoder {
 
-std::string StripFrameHead(std::string_view frame, std::string_view head) {
-    const std::size_t tokens = head.size() / 4;
-    std::string surplus;  // at most one token, put back in front of the rest
-    for (std::size_t i = 0; i < tokens; ++i) {
-        const auto a = ReadHexGroup(head.substr(i * 4));
-        const auto b = ReadHexGroup(frame);
-        if (!a || !b) {
+HeadStrip StripHeadGroups(const PatternItem* head, std::size_t headTokens, const Group* groups,
+                          std::size_t count) {
+    HeadStrip strip;
+    for (std::size_t i = 0; i < headTokens; ++i) {
+        if (!head[i].readable || i >= count || !groups[i].readable) {
             return {};
         }
+        const std::uint32_t a = head[i].value;
+        const std::uint32_t b = groups[i].value;
         // Within 20 %. The stored 1.2 lies a little above 1.2, so a few exact products (30 for
         // 25) still count as inside.
-        if (InsideOpenBand(*a, *b, 0.8L, 1.2L)) {
-            frame.remove_prefix(4);
+        if (InsideOpenBand(a, b, 0.8L, 1.2L)) {
             continue;
         }
-        if (i + 1 == tokens && *a < *b) {
-            frame.remove_prefix(4);
-            surplus = FormatHex4(*b - *a);
+        if (i + 1 == headTokens && a < b) {
+            strip.surplus = Group::OfValue(static_cast<std::uint16_t>(b - a));
             continue;
         }
         return {};
     }
-    return surplus + std::string(frame);
+    strip.fits = true;
+    strip.restStart = headTokens;
+    return strip;
+}
+
+std::string StripFrameHead(std::string_view frame, std::string_view head) {
+    std::vector<Group> headGroups;
+    ReadGroups(head.substr(0, head.size() / 4 * 4), headGroups);
+    std::vector<PatternItem> headItems;
+    for (const Group& group : headGroups) {
+        PatternItem item;
+        item.readable = group.readable;
+        item.value = group.value;
+        headItems.push_back(item);
+    }
+    std::vector<Group> frameGroups;
+    ReadGroups(frame, frameGroups);
+    const HeadStrip strip =
+        StripHeadGroups(headItems.data(), headItems.size(), frameGroups.data(), frameGroups.size());
+    if (!strip.fits) {
+        return {};
+    }
+    std::string rest;
+    if (strip.surplus) {
+        rest.append(strip.surplus->Text());
+    }
+    rest.append(frame.substr(4 * strip.restStart));
+    return rest;
 }
 
 }  // namespace kv::encoder

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "encoder/CaptureGroups.h"
 
 namespace kv::encoder {
 
@@ -14,5 +18,15 @@ inline constexpr std::string_view kFrameTerminator = "EDED";
 // marker, and a value that cannot be read (a group that is not hexadecimal, a text that runs
 // out), gives false.
 bool CheckFrameTiming(std::string_view marker, std::string_view frame);
+
+// The frame's period (its durations and gaps in µs, a terminator that follows no gap counted
+// as the number it reads as) and the gap after it (the group after the first "FEFE", or the
+// 4th to 7th characters of a frame without one); none where a group cannot be read.
+FrameTimes MeasureFrameTimes(std::string_view frame);
+
+// CheckFrameTiming on a frame measured before: `letter` and `milliseconds` are the marker's
+// letter and value (none when its digits cannot be read).
+bool TimingFitsMarker(char letter, std::optional<std::uint32_t> milliseconds,
+                      const FrameTimes& times);
 
 }  // namespace kv::encoder

@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "codestyle/CarrierArithmetic.h"
 #include "codestyle/CodeStyleLibrary.h"
 #include "codestyle/TimingValue.h"
 #include "encoder/CaptureScan.h"
-#include "encoder/FramePattern.h"
 #include "encoder/KeyRecord.h"
 
 namespace kv::encoder {
@@ -16,6 +14,33 @@ namespace {
 
 using codestyle::CodeStyleNode;
 
+// The table as the styles of the run up to and including `style` leave it.
+void TakeTableWrites(const CompiledStyle& style, SymbolTimingTable& table) {
+    for (std::uint32_t written = style.written; written != 0; written &= written - 1) {
+        const int slot = __builtin_ctz(written);
+        table.SetCellAt(slot, style.tableAfter.CellAt(slot));
+    }
+    table.symbolCount = style.tableAfter.symbolCount;
+    if (style.durationsWritten) {
+        table.durationsPerSymbol = style.tableAfter.durationsPerSymbol;
+    }
+}
+
+// The table `style`'s decoders read: its own and earlier styles' writes, and the entries no
+// style of the run has written yet as the run found them.
+const SymbolTimingTable& TableFor(const CompiledStyle& style, EncoderState& state) {
+    if (style.carried.empty()) {
+        return style.tableAfter;
+    }
+    state.styleTable = style.tableAfter;
+    for (const int slot : style.carried) {
+        state.styleTable.SetCellAt(slot, state.symbolTable.CellAt(slot));
+    }
+    return state.styleTable;
+}
+
+}  // namespace
+
 std::filesystem::path LibraryFile(const std::filesystem::path& location) {
     std::error_code error;
     if (std::filesystem::is_directory(location, error)) {
@@ -23,29 +48,6 @@ std::filesystem::path LibraryFile(const std::filesystem::path& location) {
     }
     return location;
 }
-
-// Works out the time unit and multipliers of the matched style and builds its record; the
-// empty text when the style's arithmetic has no usable unit or the record would not fit.
-std::string EncodeMatchedStyle(const CodeStyleNode& style, std::string_view mergedText, int keyCode,
-                               EncoderState& state) {
-    std::vector<std::int64_t> durations = codestyle::CollectStyleDurations(style);
-    const std::int64_t unit = codestyle::ComputeTimeUnit(durations, style, state.TickRateKHz);
-    if (unit <= 0) {
-        return {};
-    }
-    const std::int64_t unitTicks = codestyle::ComputeUnitTicks(unit, state.TickRateKHz);
-    if (unitTicks < 1 || unitTicks > codestyle::kMaxUnitTicks) {
-        return {};
-    }
-    const codestyle::DurationMultipliers multipliers =
-        codestyle::ComputeDurationMultiplier(durations);
-    state.unitTicks = static_cast<int>(unitTicks);
-    state.markMultiplier = multipliers.markMultiplier;
-    state.spaceMultiplier = multipliers.spaceMultiplier;
-    return BuildKeyRecord(style, mergedText, keyCode, state);
-}
-
-}  // namespace
 
 void FillSymbolTimingTable(const CodeStyleNode& style, SymbolTimingTable& table) {
     table.symbolCount = style.symbolCount;
@@ -64,25 +66,39 @@ void FillSymbolTimingTable(const CodeStyleNode& style, SymbolTimingTable& table)
 }
 
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::ArrCodeStyleNode& library, EncoderState& state) {
+                              const CompiledLibrary& library, EncoderState& state) {
     state.BeginRun();
-    if (keyCode < 0 || keyCode > 255) {
+    if (keyCode < 0 || keyCode > 255 || library.styles.empty()) {
         return {};
     }
-    for (const CodeStyleNode& style : library) {
-        FillSymbolTimingTable(style, state.symbolTable);
-        state.framePattern = BuildFramePattern(style, state.fieldTables);
-        const std::string merged =
-            ScanCaptureAgainstPattern(state.framePattern, captureBody, state.symbolTable);
-        if (merged.empty()) {
+    state.buffers.capture.Reset(captureBody);
+    for (const CompiledStyle& style : library.styles) {
+        if (style.frames.empty() ||
+            !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged) ||
+            !style.unitUsable) {
             continue;
         }
-        std::string record = EncodeMatchedStyle(style, merged, keyCode, state);
+        TakeTableWrites(style, state.symbolTable);
+        state.framePattern = style.pattern;
+        state.fieldTables = style.fieldTables;
+        state.unitTicks = style.unitTicks;
+        state.markMultiplier = style.markMultiplier;
+        state.spaceMultiplier = style.spaceMultiplier;
+        std::string record = BuildKeyRecord(style.node, state.merged, keyCode, state);
         if (!record.empty()) {
             return record;
         }
     }
+    const CompiledStyle& last = library.styles.back();
+    TakeTableWrites(last, state.symbolTable);
+    state.framePattern = last.pattern;
+    state.fieldTables = last.fieldTables;
     return {};
+}
+
+std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
+                              const codestyle::ArrCodeStyleNode& library, EncoderState& state) {
+    return EncodeWithLibrary(captureBody, keyCode, CompileLibrary(library), state);
 }
 
 std::string EncodeLearnedCode(std::string_view captureBody, int keyCode,

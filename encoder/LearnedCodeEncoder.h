@@ -5,12 +5,16 @@
 #include <string_view>
 
 #include "codestyle/CodeStyleNode.h"
+#include "encoder/CompiledLibrary.h"
 #include "encoder/EncoderState.h"
 
 namespace kv::encoder {
 
 // The code-style library's file name in the program folder.
 inline constexpr std::string_view kCodeStyleLibraryFileName = "QD01.csl";
+
+// The library file named by `location`: the program folder, which holds it, or the file itself.
+std::filesystem::path LibraryFile(const std::filesystem::path& location);
 
 // Turns a capture into the key record of `keyCode` (0 to 255). `captureBody` is the capture
 // text after its frame count, carrier and carrier marker. `libraryLocation` is the program
@@ -24,7 +28,12 @@ inline constexpr std::string_view kCodeStyleLibraryFileName = "QD01.csl";
 std::string EncodeLearnedCode(std::string_view captureBody, int keyCode,
                               const std::filesystem::path& libraryLocation, EncoderState& state);
 
-// The same over a library already in memory.
+// The same over a library already in memory and compiled: the capture is cut into frames once
+// and the styles are tried on it with the buffers of `state`.
+std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
+                              const CompiledLibrary& library, EncoderState& state);
+
+// The same over a library in memory, compiled for this call.
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
                               const codestyle::ArrCodeStyleNode& library, EncoderState& state);
 

@@ -4,23 +4,47 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "codestyle/Rounding.h"
+#include "encoder/DurationWindow.h"
 
 namespace kv::encoder {
 
+// One entry of the symbol timing table: a signed whole number of microseconds (positive a mark,
+// negative a space) with the windows in which the decoders let a captured duration pass for it.
+// The windows are worked out when the entry is written, not for every duration tried: the
+// extended-precision rounding is the costly part of a decoder's inner loop.
+struct SymbolCell {
+    bool written = false;  // an entry never written fits no duration
+    std::int64_t value = 0;
+    std::int64_t magnitude = 0;
+    DurationWindow narrow{0, 0};  // kNarrowTolerance
+    DurationWindow wide{0, 0};    // kWideTolerance
+
+    static SymbolCell Of(std::int64_t microseconds) {
+        SymbolCell cell;
+        cell.written = true;
+        cell.value = microseconds;
+        cell.magnitude = codestyle::AbsoluteValue(microseconds);
+        cell.narrow = WindowFor(cell.magnitude, kNarrowTolerance);
+        cell.wide = WindowFor(cell.magnitude, kWideTolerance);
+        return cell;
+    }
+};
+
 // The durations of a code style's data symbols, as the frame decoders and the key record read
-// them: for up to 4 symbols, up to 6 signed durations each, kept as decimal texts of whole
-// microseconds (positive a mark, negative a space), with the symbol count N and one
-// durations-per-symbol count D shared by all symbols.
+// them: for up to 4 symbols, up to 6 signed durations each, in whole microseconds, with the
+// symbol count N and one durations-per-symbol count D shared by all symbols.
 //
 // The table is never cleared: when a style writes fewer entries than an earlier style did, the
 // entries it leaves alone keep the earlier values, and the decoders read them as they are. So the
 // table lives as long as the encoder that owns it, across styles and across runs. An entry that
-// has never been written is the empty text and has no value.
+// has never been written has no value.
 class SymbolTimingTable {
   public:
     static constexpr int kMaxSymbols = 4;
     static constexpr int kMaxDurations = 6;
+    static constexpr int kCells = kMaxSymbols * kMaxDurations;
 
     // N and D as last written. They come from the library file and are not limited here; readers
     // take ClampedSymbolCount / ClampedDurationCount, which never reach past the table.
@@ -30,43 +54,48 @@ class SymbolTimingTable {
     int ClampedSymbolCount() const { return Clamp(symbolCount, kMaxSymbols); }
     int ClampedDurationCount() const { return Clamp(durationsPerSymbol, kMaxDurations); }
 
-    // Stores the decimal text of `microseconds` at (symbol, index); positions outside the table
-    // are ignored.
+    // Stores `microseconds` at (symbol, index); positions outside the table are ignored.
     void SetEntry(int symbol, int index, std::int64_t microseconds) {
-        if (!Inside(symbol, index)) {
-            return;
+        if (Inside(symbol, index)) {
+            cells_[Slot(symbol, index)] = SymbolCell::Of(microseconds);
         }
-        Cell& cell = cells_[Slot(symbol, index)];
-        cell.text = std::to_string(microseconds);
-        cell.value = microseconds;
     }
 
-    // The entry's text; empty when never written or outside the table.
-    std::string_view EntryText(int symbol, int index) const {
-        return Inside(symbol, index) ? std::string_view(cells_[Slot(symbol, index)].text)
-                                     : std::string_view();
+    // The entry as the decimal text the decoders were once given; empty when never written or
+    // outside the table.
+    std::string EntryText(int symbol, int index) const {
+        const std::optional<std::int64_t> value = EntryValue(symbol, index);
+        return value ? std::to_string(*value) : std::string();
     }
 
-    // The entry read as a whole number; none when never written or outside the table.
+    // The entry's value; none when never written or outside the table.
     std::optional<std::int64_t> EntryValue(int symbol, int index) const {
-        return Inside(symbol, index) ? cells_[Slot(symbol, index)].value : std::nullopt;
+        if (!Inside(symbol, index) || !cells_[Slot(symbol, index)].written) {
+            return std::nullopt;
+        }
+        return cells_[Slot(symbol, index)].value;
     }
+
+    // The entry with its windows; only for symbol < kMaxSymbols and index < kMaxDurations.
+    const SymbolCell& Cell(int symbol, int index) const { return cells_[Slot(symbol, index)]; }
+
+    // The same by slot (symbol × kMaxDurations + index), for copying whole entries.
+    const SymbolCell& CellAt(int slot) const { return cells_[static_cast<std::size_t>(slot)]; }
+    void SetCellAt(int slot, const SymbolCell& cell) {
+        cells_[static_cast<std::size_t>(slot)] = cell;
+    }
+
+    static constexpr int Slot(int symbol, int index) { return symbol * kMaxDurations + index; }
 
   private:
-    struct Cell {
-        std::string text;
-        std::optional<std::int64_t> value;  // the text read once, when written
-    };
-
     static bool Inside(int symbol, int index) {
         return symbol >= 0 && symbol < kMaxSymbols && index >= 0 && index < kMaxDurations;
     }
-    static int Slot(int symbol, int index) { return symbol * kMaxDurations + index; }
     static int Clamp(int count, int limit) {
         return count < 0 ? 0 : (count > limit ? limit : count);
     }
 
-    std::array<Cell, kMaxSymbols * kMaxDurations> cells_{};
+    std::array<SymbolCell, kCells> cells_{};
 };
 
 }  // namespace kv::encoder

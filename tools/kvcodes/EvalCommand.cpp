@@ -147,7 +147,7 @@ class Evaluator {
   public:
     explicit Evaluator(const codestyle::ArrCodeStyleNode& library) {
         for (const auto& style : library) {
-            single_.push_back({style});
+            single_.push_back(encoder::CompileLibrary({style}));
         }
     }
 
@@ -191,7 +191,7 @@ class Evaluator {
     }
 
   private:
-    std::vector<codestyle::ArrCodeStyleNode> single_;
+    std::vector<encoder::CompiledLibrary> single_;
     encoder::EncoderState state_;
 };
 

@@ -1,0 +1,110 @@
+#include "encoder/CaptureGroups.h"
+
+#include "codestyle/HexText.h"
+#include "encoder/CaptureScan.h"
+#include "encoder/FrameTiming.h"
+
+namespace kv::encoder {
+
+namespace {
+
+constexpr std::array<std::int8_t, 256> kDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[static_cast<std::size_t>(c)] =
+            static_cast<std::int8_t>(codestyle::HexDigitValue(static_cast<char>(c)));
+    }
+    return values;
+}();
+
+int DigitValue(char c) {
+    return kDigitValues[static_cast<unsigned char>(c)];
+}
+
+}  // namespace
+
+Group Group::Read(std::string_view text) {
+    Group group;
+    group.length = static_cast<std::uint8_t>(text.size() < 4 ? text.size() : 4);
+    for (std::size_t i = 0; i < group.length; ++i) {
+        group.text[i] = text[i];
+    }
+    if (group.length != 4) {
+        return group;
+    }
+    const int d0 = DigitValue(text[0]);
+    const int d1 = DigitValue(text[1]);
+    const int d2 = DigitValue(text[2]);
+    const int d3 = DigitValue(text[3]);
+    group.readable = (d0 | d1 | d2 | d3) >= 0;
+    if (group.readable) {
+        group.value = static_cast<std::uint16_t>((d0 << 12) | (d1 << 8) | (d2 << 4) | d3);
+    }
+    const std::string_view whole = text.substr(0, 4);
+    group.mark = whole == kGapGroupStart     ? kGapStart
+                 : whole == kFrameTerminator ? kTerminator
+                                             : kNone;
+    return group;
+}
+
+Group Group::OfValue(std::uint16_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::array<char, 4> text = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
+                                      kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+    return Read(std::string_view(text.data(), text.size()));
+}
+
+void ReadGroups(std::string_view text, std::vector<Group>& groups) {
+    for (std::size_t position = 0; position < text.size(); position += 4) {
+        groups.push_back(Group::Read(text.substr(position)));
+    }
+}
+
+void AppendGroups(const Group* first, const Group* last, std::string& out) {
+    for (; first != last; ++first) {
+        out.append(first->Text());
+    }
+}
+
+void CaptureFrames::Reset(std::string_view body) {
+    rest_ = body;
+    frames_.clear();
+    groups_.clear();
+    // Every frame but the last ends in a terminator, so there are at most body / 4 + 1 frames and
+    // as many short groups: the buffer never moves while frames are cut.
+    groups_.reserve(body.size() / 2 + 2);
+}
+
+const CaptureFrame* CaptureFrames::Frame(std::size_t index) {
+    while (frames_.size() <= index) {
+        if (!frames_.empty() && frames_.back().last) {
+            return nullptr;
+        }
+        // The first frame is cut even from an empty body: it is the empty frame, which no style
+        // fits.
+        const std::size_t terminator = rest_.find(kFrameTerminator);
+        const std::size_t length = terminator == std::string_view::npos
+                                       ? std::min<std::size_t>(3, rest_.size())
+                                       : terminator + kFrameTerminator.size();
+        CaptureFrame frame;
+        frame.text = rest_.substr(0, length);
+        rest_.remove_prefix(length);
+        frame.firstGroup = groups_.size();
+        ReadGroups(frame.text, groups_);
+        frame.groupCount = groups_.size() - frame.firstGroup;
+        frame.hasGapGroup = frame.text.find(kGapGroupStart) != std::string_view::npos;
+        frame.last = rest_.empty();
+        frame.madeUpEnd = frame.last && frame.text.ends_with(kMadeUpEndOfSingleFrame);
+        frames_.push_back(frame);
+    }
+    return &frames_[index];
+}
+
+const FrameTimes& CaptureFrames::Times(const CaptureFrame& frame) const {
+    if (!frame.times) {
+        frame.times = MeasureFrameTimes(frame.text);
+    }
+    return *frame.times;
+}
+
+}  // namespace kv::encoder

@@ -1,0 +1,57 @@
+#include "encoder/PatternFrames.h"
+
+#include "encoder/HexGroup.h"
+#include "encoder/PatternLetters.h"
+
+namespace kv::encoder {
+
+namespace {
+
+// At most this many duration tokens make up a frame head.
+constexpr std::size_t kMaxHeadTokens = 20;
+
+}  // namespace
+
+std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
+    std::vector<PatternFrame> frames;
+    PatternFrame frame;
+    bool headOpen = true;  // no symbol letter yet in this frame
+    while (!pattern.empty()) {
+        const char c = pattern.front();
+        PatternItem item;
+        item.offset = static_cast<std::uint32_t>(frame.text.size());
+        std::size_t length = 1;
+        if (IsSymbolLetter(c)) {
+            item.kind = PatternItem::kLetter;
+            headOpen = false;
+        } else if (!IsTimingMarker(c)) {
+            length = Front(pattern, 4).size();
+            const auto value = ReadHexGroup(pattern);
+            item.kind = PatternItem::kToken;
+            item.readable = value.has_value();
+            item.value = value.value_or(0);
+            if (headOpen && frame.headTokens < kMaxHeadTokens) {
+                ++frame.headTokens;
+                frame.headFitsItself = frame.headFitsItself && item.readable && item.value > 0;
+            }
+        } else {
+            length = Front(pattern, 5).size();
+            const auto value = ReadHexGroup(pattern.substr(1));
+            item.kind = PatternItem::kMarker;
+            item.readable = value.has_value();
+            item.value = value.value_or(0);
+        }
+        item.length = static_cast<std::uint8_t>(length);
+        frame.text.append(pattern.substr(0, length));
+        frame.items.push_back(item);
+        pattern.remove_prefix(length);
+        if (item.kind == PatternItem::kMarker) {
+            frames.push_back(std::move(frame));
+            frame = PatternFrame{};
+            headOpen = true;
+        }
+    }
+    return frames;
+}
+
+}  // namespace kv::encoder

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv::encoder {
+
+// One item of a frame pattern: a duration token (4 characters, read as a hexadecimal value when
+// it is one), a symbol letter, or a timing marker with its 4 digits.
+struct PatternItem {
+    enum Kind : std::uint8_t { kToken, kLetter, kMarker };
+
+    Kind kind = kToken;
+    bool readable = false;     // a token or marker whose 4 digits read as hexadecimal
+    std::uint32_t value = 0;   // that value
+    std::uint32_t offset = 0;  // where the item's text starts in the frame's text
+    std::uint8_t length = 0;
+};
+
+// The part of a style's frame pattern that one capture frame is compared with: its items up to
+// and including its timing marker. The head is the run of duration tokens before the frame's
+// first symbol letter, at most 20 of them, which the capture frame must begin with.
+struct PatternFrame {
+    std::string text;
+    std::vector<PatternItem> items;  // the last one is the timing marker
+    std::size_t headTokens = 0;      // the first headTokens items
+    // Whether the head, put in front of a decoder's output, fits the pattern at all: a head
+    // token of 0 µs, or one that is no number, fits nothing.
+    bool headFitsItself = true;
+
+    std::string_view Head() const { return std::string_view(text).substr(0, 4 * headTokens); }
+    const PatternItem& Marker() const { return items.back(); }
+    std::string_view MarkerText() const {
+        return std::string_view(text).substr(Marker().offset, Marker().length);
+    }
+    std::optional<std::uint32_t> MarkerMilliseconds() const {
+        return Marker().readable ? std::optional<std::uint32_t>(Marker().value) : std::nullopt;
+    }
+};
+
+// Cuts a frame pattern into the parts that the capture frames are compared with, walking it as
+// the scan does: a symbol letter is one character, a timing marker five, anything else a
+// 4-character duration token. What follows the last timing marker is never compared and is
+// left out.
+std::vector<PatternFrame> CutPatternFrames(std::string_view pattern);
+
+}  // namespace kv::encoder
