@@ -92,11 +92,12 @@ void BM_CorpusLibraryHeld(benchmark::State& state) {
         state.SkipWithError(corpus.error.c_str());
         return;
     }
-    kv::codestyle::ArrCodeStyleNode library;
-    if (!kv::codestyle::LoadCodeStyleLibrary(LibraryFile().string(), library)) {
+    kv::codestyle::ArrCodeStyleNode styles;
+    if (!kv::codestyle::LoadCodeStyleLibrary(LibraryFile().string(), styles)) {
         state.SkipWithError("no style library beside the benchmark");
         return;
     }
+    const kv::encoder::CompiledLibrary library = kv::encoder::CompileLibrary(styles);
     const std::vector<const PreparedCapture*> captures = Selected(corpus, state.range(0) != 0);
     kv::encoder::EncoderState encoderState;
     std::size_t recognised = 0;
