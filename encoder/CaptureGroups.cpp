@@ -1,5 +1,7 @@
 #include "encoder/CaptureGroups.h"
 
+#include <algorithm>
+
 #include "codestyle/HexText.h"
 #include "encoder/CaptureScan.h"
 #include "encoder/FrameTiming.h"
@@ -25,13 +27,13 @@ int DigitValue(char c) {
 
 Group Group::Read(std::string_view text) {
     Group group;
-    group.length = static_cast<std::uint8_t>(text.size() < 4 ? text.size() : 4);
-    for (std::size_t i = 0; i < group.length; ++i) {
-        group.text[i] = text[i];
-    }
-    if (group.length != 4) {
+    if (text.size() < 4) {
+        group.length = static_cast<std::uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), group.text.begin());
         return group;
     }
+    group.length = 4;
+    std::copy_n(text.begin(), 4, group.text.begin());
     const int d0 = DigitValue(text[0]);
     const int d1 = DigitValue(text[1]);
     const int d2 = DigitValue(text[2]);
@@ -39,11 +41,13 @@ Group Group::Read(std::string_view text) {
     group.readable = (d0 | d1 | d2 | d3) >= 0;
     if (group.readable) {
         group.value = static_cast<std::uint16_t>((d0 << 12) | (d1 << 8) | (d2 << 4) | d3);
+        // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
+        if (group.value == 0xFEFE && text.substr(0, 4) == kGapGroupStart) {
+            group.mark = kGapStart;
+        } else if (group.value == 0xEDED && text.substr(0, 4) == kFrameTerminator) {
+            group.mark = kTerminator;
+        }
     }
-    const std::string_view whole = text.substr(0, 4);
-    group.mark = whole == kGapGroupStart     ? kGapStart
-                 : whole == kFrameTerminator ? kTerminator
-                                             : kNone;
     return group;
 }
 
@@ -55,8 +59,10 @@ Group Group::OfValue(std::uint16_t value) {
 }
 
 void ReadGroups(std::string_view text, std::vector<Group>& groups) {
+    std::size_t next = groups.size();
+    groups.resize(next + (text.size() + 3) / 4);
     for (std::size_t position = 0; position < text.size(); position += 4) {
-        groups.push_back(Group::Read(text.substr(position)));
+        groups[next++] = Group::Read(text.substr(position));
     }
 }
 

@@ -39,6 +39,9 @@ struct EncoderState {
     int spaceMultiplier = 2;
     int TickRateKHz = kTickRateKHz;
 
+    // The index in the library of the style that took the capture in the last run; -1 for none.
+    int takenBy = -1;
+
     // Buffers the runs reuse, so that a run allocates nothing once they have grown: the capture
     // cut into frames, the merged text, and the table a style reads when it reads entries from
     // an earlier run.
@@ -54,6 +57,7 @@ struct EncoderState {
         markMultiplier = 2;
         spaceMultiplier = 2;
         TickRateKHz = kTickRateKHz;
+        takenBy = -1;
     }
 };
 

@@ -72,7 +72,8 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         return {};
     }
     state.buffers.capture.Reset(captureBody);
-    for (const CompiledStyle& style : library.styles) {
+    for (std::size_t index = 0; index < library.styles.size(); ++index) {
+        const CompiledStyle& style = library.styles[index];
         if (style.frames.empty() ||
             !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged) ||
             !style.unitUsable) {
@@ -86,6 +87,7 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.spaceMultiplier = style.spaceMultiplier;
         std::string record = BuildKeyRecord(style.node, state.merged, keyCode, state);
         if (!record.empty()) {
+            state.takenBy = static_cast<int>(index);
             return record;
         }
     }

@@ -350,11 +350,16 @@ bool CorpusFile::Next(CorpusCapture& capture) {
     return false;
 }
 
-std::string CaptureWordsOf(const CorpusCapture& capture) {
+std::vector<double> ReceivedDurations(const CorpusCapture& capture) {
     std::vector<double> durations = capture.durationsUs;
     if (durations.size() % 2 == 0 && !durations.empty()) {
         durations.pop_back();
     }
+    return durations;
+}
+
+std::string CaptureWordsOf(const CorpusCapture& capture) {
+    const std::vector<double> durations = ReceivedDurations(capture);
     int carrier = capture.carrierStated ? capture.carrierHz : workflow::kDefaultCarrierHz;
     if (!workflow::IsImportableCarrier(carrier)) {
         carrier = workflow::kDefaultCarrierHz;

@@ -48,9 +48,11 @@ class CorpusFile {
 // the same result.
 bool ParseCorpusLine(std::string_view line, CorpusCapture& capture);
 
-// The raw capture words the remote would hold for this capture: a space after the last mark is
-// dropped (a receiver hands on none), and a carrier the capture cannot carry becomes the
-// default. Empty when the capture does not convert.
+// The durations a receiver hands on: those of the capture without a space after the last mark.
+std::vector<double> ReceivedDurations(const CorpusCapture& capture);
+
+// The raw capture words the remote would hold for the received durations; a carrier the capture
+// cannot carry becomes the default. Empty when the capture does not convert.
 std::string CaptureWordsOf(const CorpusCapture& capture);
 
 // The capture text made from those words; empty when there is none.

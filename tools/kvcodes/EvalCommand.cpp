@@ -1,11 +1,8 @@
-#include <zlib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +13,7 @@
 #include "codestyle/ReplayFidelity.h"
 #include "encoder/EncoderState.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "tools/corpus/CorpusFile.h"
 #include "tools/kvcodes/Command.h"
 #include "workflow/CaptureImport.h"
 #include "workflow/CaptureText.h"
@@ -72,47 +70,6 @@ std::string Fnv1a64(std::string_view text) {
     return hex;
 }
 
-class CorpusReader {
-  public:
-    explicit CorpusReader(const std::string& path) : file_(gzopen(path.c_str(), "rb")) {}
-    ~CorpusReader() {
-        if (file_ != nullptr) {
-            gzclose(file_);
-        }
-    }
-    CorpusReader(const CorpusReader&) = delete;
-    CorpusReader& operator=(const CorpusReader&) = delete;
-
-    bool Open() const { return file_ != nullptr; }
-
-    bool NextLine(std::string& line) {
-        line.clear();
-        while (true) {
-            const std::size_t end = buffer_.find('\n', position_);
-            if (end != std::string::npos) {
-                line.assign(buffer_, position_, end - position_);
-                position_ = end + 1;
-                return true;
-            }
-            buffer_.erase(0, position_);
-            position_ = 0;
-            char chunk[1 << 16];
-            const int read = gzread(file_, chunk, sizeof chunk);
-            if (read <= 0) {
-                line = buffer_;
-                buffer_.clear();
-                return !line.empty();
-            }
-            buffer_.append(chunk, static_cast<std::size_t>(read));
-        }
-    }
-
-  private:
-    gzFile file_;
-    std::string buffer_;
-    std::size_t position_ = 0;
-};
-
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, CommandIo& io) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -145,30 +102,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Comman
 
 class Evaluator {
   public:
-    explicit Evaluator(const codestyle::ArrCodeStyleNode& library) {
-        for (const auto& style : library) {
-            single_.push_back(encoder::CompileLibrary({style}));
-        }
-    }
+    explicit Evaluator(const codestyle::ArrCodeStyleNode& library)
+        : library_(encoder::CompileLibrary(library)) {}
 
-    Outcome Run(const std::vector<double>& durationsUs, int carrierHz) {
+    Outcome Run(const corpus::CorpusCapture& capture) {
         Outcome outcome;
-        const std::string raw = workflow::CaptureWordsFromSignal(durationsUs, carrierHz);
-        outcome.captureText = workflow::CaptureToHex(raw);
+        outcome.captureText = corpus::CaptureTextOf(capture);
         const std::string body = workflow::CaptureTextBody(outcome.captureText);
         if (body.empty()) {
             outcome.failure = "no capture text";
             return outcome;
         }
-        std::string record;
-        // One style at a time, in file order, to know which one took the capture; the symbol
-        // timing table is carried from style to style as in a single run.
-        for (std::size_t i = 0; i < single_.size() && record.empty(); ++i) {
-            record = encoder::EncodeWithLibrary(body, kEvalKeyCode, single_[i], state_);
-            if (!record.empty()) {
-                outcome.style = static_cast<int>(i);
-            }
-        }
+        const std::string record = encoder::EncodeWithLibrary(body, kEvalKeyCode, library_, state_);
+        outcome.style = state_.takenBy;
         outcome.record = record;
         if (record.empty()) {
             outcome.failure = "no style fits";
@@ -182,8 +128,9 @@ class Evaluator {
         }
         const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
         std::vector<std::int64_t> captured;
-        captured.reserve(durationsUs.size());
-        for (const double d : durationsUs) {
+        const std::vector<double> received = corpus::ReceivedDurations(capture);
+        captured.reserve(received.size());
+        for (const double d : received) {
             captured.push_back(static_cast<std::int64_t>(d + 0.5));
         }
         outcome.failure = codestyle::CompareFirstFrame(captured, replay);
@@ -191,7 +138,7 @@ class Evaluator {
     }
 
   private:
-    std::vector<encoder::CompiledLibrary> single_;
+    encoder::CompiledLibrary library_;
     encoder::EncoderState state_;
 };
 
@@ -259,7 +206,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
         io.err << "kvcodes eval: " << options->styles << " is not a code-style library\n";
         return kExitBadInput;
     }
-    CorpusReader reader(options->corpus);
+    corpus::CorpusFile reader(options->corpus);
     if (!reader.Open()) {
         io.err << "kvcodes eval: cannot read " << options->corpus << '\n';
         return kExitBadInput;
@@ -268,39 +215,18 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     Evaluator evaluator(library);
     std::map<std::string, LabelCounts> table;
     std::vector<std::string> failures;
-    int unreadable = 0;
-    for (std::string line; reader.NextLine(line);) {
-        const auto record = nlohmann::json::parse(line, nullptr, false);
-        if (record.is_discarded() || !record.is_object() || !record.contains("us") ||
-            !record["us"].is_array()) {
-            ++unreadable;
+    for (corpus::CorpusCapture capture; reader.Next(capture);) {
+        if (options->tvOnly && !capture.tv) {
             continue;
         }
-        if (options->tvOnly && !record.value("tv", false)) {
-            continue;
-        }
-        const std::string label = record.value("style", std::string("UNLABELLED"));
+        const std::string& label = capture.label;
         if (!options->labels.empty() && !options->labels.contains(label)) {
             continue;
         }
-        std::vector<double> durations;
-        for (const auto& value : record["us"]) {
-            if (value.is_number()) {
-                durations.push_back(value.get<double>());
-            }
-        }
-        // A space after the last mark is not part of what a receiver hands on.
-        if (durations.size() % 2 == 0 && !durations.empty()) {
-            durations.pop_back();
-        }
-        int carrier = record.value("freq", workflow::kDefaultCarrierHz);
-        if (!workflow::IsImportableCarrier(carrier)) {
-            carrier = workflow::kDefaultCarrierHz;
-        }
-        const Outcome outcome = evaluator.Run(durations, carrier);
+        const Outcome outcome = evaluator.Run(capture);
         if (options->golden) {
-            io.out << record.value("id", std::string("?")) << '\t' << Fnv1a64(outcome.captureText)
-                   << '\t' << (outcome.record.empty() ? "-" : outcome.record) << '\n';
+            io.out << capture.id << '\t' << Fnv1a64(outcome.captureText) << '\t'
+                   << (outcome.record.empty() ? "-" : outcome.record) << '\n';
         }
         LabelCounts& counts = table[label];
         ++counts.captures;
@@ -310,13 +236,14 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
             counts.faithful += outcome.failure.empty() ? 1 : 0;
         }
         if (options->failures && !outcome.failure.empty()) {
-            failures.push_back(record.value("id", std::string("?")) + " | " + label + " | " +
+            failures.push_back(capture.id + " | " + label + " | " +
                                (outcome.style >= 0
                                     ? library[static_cast<std::size_t>(outcome.style)].name
                                     : std::string("-")) +
                                " | " + outcome.failure);
         }
     }
+    const int unreadable = reader.UnreadableLines();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (table.empty()) {
