@@ -6,7 +6,12 @@ namespace kv::workflow {
 
 std::string LibraryKeyRecordEncoder::Encode(std::string_view captureBody, int keyCode,
                                             const std::string& appDir) {
-    return encoder::EncodeLearnedCode(captureBody, keyCode, appDir, state_);
+    const encoder::CompiledLibrary* library = library_.Library(appDir);
+    if (library == nullptr) {
+        state_.BeginRun();
+        return {};
+    }
+    return encoder::EncodeWithLibrary(captureBody, keyCode, *library, state_);
 }
 
 }  // namespace kv::workflow

@@ -1,19 +1,22 @@
 #pragma once
 
 #include "encoder/EncoderState.h"
+#include "encoder/LibraryCache.h"
 #include "workflow/KeyRecordEncoder.h"
 
 namespace kv::workflow {
 
 // The program's own encoder: the code-style library "QD01.csl" in the
-// program folder, loaded afresh for every capture. The working state lives
-// as long as the window, as the decoders expect of the symbol timing table.
+// program folder, held in memory and read again only when the file changes.
+// The working state lives as long as the window, as the decoders expect of
+// the symbol timing table.
 class LibraryKeyRecordEncoder final : public KeyRecordEncoder {
   public:
     std::string Encode(std::string_view captureBody, int keyCode,
                        const std::string& appDir) override;
 
   private:
+    encoder::LibraryCache library_;
     encoder::EncoderState state_;
 };
 

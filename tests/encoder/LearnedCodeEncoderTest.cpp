@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "encoder/CaptureScan.h"
 #include "encoder/FramePattern.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "encoder/LibraryCache.h"
 #include "tests/encoder/CaseName.h"
 #include "tests/encoder/NecStyle.h"
 
@@ -116,6 +118,70 @@ TEST_F(LearnedCodeEncoderTest, PatternWithoutTimingMarkerNeverFits) {
     style.repeatCount = 0;
     WriteLibrary({style});
     EXPECT_EQ(Encode(NecCaptureBody()), "");
+}
+
+// A style whose symbol 0 has only its mark: its decoders read the space e(0, 1) that the table
+// holds from an earlier style, of this run or of an earlier one.
+CodeStyleNode StyleReadingAnEarlierSpace() {
+    CodeStyleNode style = NecStyle();
+    style.symbolShapes[0].count = 1;
+    return style;
+}
+
+TEST_F(LearnedCodeEncoderTest, EntryWrittenByAnEarlierStyleOfTheRunIsRead) {
+    const CodeStyleNode reader = StyleReadingAnEarlierSpace();
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, ArrCodeStyleNode{reader}, state_), "");
+    CodeStyleNode writer = NecStyle();
+    writer.layouts[0].values[0] = codestyle::MarkValue(300000);  // a head no capture here has
+    EncoderState fresh;
+    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, ArrCodeStyleNode{writer, reader}, fresh),
+              "");
+    EXPECT_EQ(fresh.takenBy, 1);
+}
+
+TEST_F(LearnedCodeEncoderTest, EntryWrittenInAnEarlierRunIsRead) {
+    const CompiledLibrary reader = CompileLibrary({StyleReadingAnEarlierSpace()});
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_), "");
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, CompileLibrary({NecStyle()}), state_),
+              testing::kNecRecordKey1C);
+    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_), "");
+    // A run refused for its key code writes nothing to the table.
+    EncoderState fresh;
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), 256, CompileLibrary({NecStyle()}), fresh), "");
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, reader, fresh), "");
+}
+
+// The library held in memory is read again when its file changes, and only then.
+TEST_F(LearnedCodeEncoderTest, CachedLibraryIsReadAgainOnlyWhenTheFileChanges) {
+    LibraryCache cache;
+    EXPECT_EQ(cache.Library(folder_), nullptr);
+    CodeStyleNode first = NecStyle();
+    first.name = "first";
+    WriteLibrary({first});
+    const CompiledLibrary* library = cache.Library(folder_);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->styles.at(0).node.name, "first");
+
+    // Same size and modification time: the held library stays.
+    const auto modified = std::filesystem::last_write_time(LibraryFile());
+    CodeStyleNode second = NecStyle();
+    second.name = "other";
+    WriteLibrary({second});
+    std::filesystem::last_write_time(LibraryFile(), modified);
+    EXPECT_EQ(cache.Library(LibraryFile())->styles.at(0).node.name, "first");
+
+    std::filesystem::last_write_time(LibraryFile(), modified + std::chrono::seconds(1));
+    EXPECT_EQ(cache.Library(folder_)->styles.at(0).node.name, "other");
+    WriteLibrary({second, first});
+    EXPECT_EQ(cache.Library(folder_)->styles.size(), 2U);
+
+    // A file that is no library, or none at all, gives none, as a fresh load would.
+    std::filesystem::resize_file(LibraryFile(), 10);
+    EXPECT_EQ(cache.Library(folder_), nullptr);
+    std::filesystem::remove(LibraryFile());
+    EXPECT_EQ(cache.Library(folder_), nullptr);
+    WriteLibrary({first});
+    EXPECT_EQ(cache.Library(folder_)->styles.size(), 1U);
 }
 
 // A style the capture fits but whose record would not fit its fields is treated as a style that
