@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kvlearn/Version.h"
 #include "tests/tools/KvcodesRun.h"
 
 namespace kv::tools::testing {
@@ -42,6 +43,8 @@ const std::string kFlipper =
 INSTANTIATE_TEST_SUITE_P(
     Commands, KvcodesCommand,
     ::testing::Values(
+        CommandCase{"Version", "--version", "", 0, "kvcodes " + std::string(kv::kVersion) + "\n",
+                    ""},
         CommandCase{"CaptureTextFromStandardInput", "capture-text", kRaw, 0,
                     "12512001B013A0070FEFE0014EDED\n", ""},
         CommandCase{"CaptureTextIncomplete", "capture-text", "8100 0300 8200 7FFF 7FFF 0000", 1, "",

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kvlearn/Version.h"
 #include "tools/kvcodes/Command.h"
 
 namespace kv::tools {
@@ -16,11 +17,15 @@ std::vector<Command>& Registry() {
 
 void PrintHelp(std::ostream& out) {
     out << "kvcodes: infra-red captures, code styles and key-code tables of the KV R207A\n\n"
-           "usage: kvcodes SUBCOMMAND [ARGS...]\n"
-           "       kvcodes SUBCOMMAND --help\n\n"
+           "Usage: kvcodes SUBCOMMAND [ARGS...]\n"
+           "  or:  kvcodes SUBCOMMAND --help\n"
+           "  or:  kvcodes --help | --version\n\n"
            "Input is read from FILE, or standard input when FILE is '-' or absent.\n"
            "Exit status: 0 result written, 1 no result, 2 bad input or usage.\n\n"
-           "subcommands:\n";
+           "Options:\n"
+           "  -h, --help  show this help; after a subcommand, that subcommand's\n"
+           "  --version   print the version and exit\n\n"
+           "Subcommands:\n";
     std::vector<Command> sorted = Registry();
     std::sort(sorted.begin(), sorted.end(),
               [](const Command& a, const Command& b) { return std::strcmp(a.name, b.name) < 0; });
@@ -54,6 +59,10 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         PrintHelp(std::cout);
+        return kExitResult;
+    }
+    if (args[0] == "--version") {
+        std::cout << "kvcodes " << kv::kVersion << '\n';
         return kExitResult;
     }
     for (const Command& command : Commands()) {
