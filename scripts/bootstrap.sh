@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
   fonts-wqy-microhei xvfb xauth
+  help2man man-db desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
