@@ -22,7 +22,8 @@ for path in /usr/bin/kvcodes /usr/bin/kvlearn /usr/libexec/kvlearn/kvlearn \
     /usr/share/bash-completion/completions/kvcodes \
     /usr/share/applications/com.kvremote.kvlearn.desktop \
     /usr/share/metainfo/com.kvremote.kvlearn.metainfo.xml \
-    /usr/share/icons/hicolor/128x128/apps/com.kvremote.kvlearn.png; do
+    /usr/share/icons/hicolor/128x128/apps/com.kvremote.kvlearn.png \
+    /usr/share/doc/kvlearn/copyright /usr/share/doc/kvlearn/changelog.gz; do
     if ! grep -qx -- "$path" <<<"$contents"; then
         echo "missing from the package: $path"
         missing=1
