@@ -10,6 +10,8 @@ constexpr long double kDurationTolerance = 0.25L;
 constexpr std::int64_t kDurationSlackUs = 100;
 constexpr long double kGapTolerance = 0.10L;
 
+}  // namespace
+
 bool DurationAgrees(std::int64_t captured, std::int64_t replayed) {
     const long double allowed =
         std::max<long double>(kDurationTolerance * static_cast<long double>(captured),
@@ -17,7 +19,10 @@ bool DurationAgrees(std::int64_t captured, std::int64_t replayed) {
     return static_cast<long double>(std::llabs(replayed - captured)) <= allowed;
 }
 
-}  // namespace
+bool GapAgrees(std::int64_t captured, std::int64_t replayed) {
+    const long double difference = std::llabs(replayed - captured);
+    return difference <= kGapTolerance * static_cast<long double>(captured);
+}
 
 std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs) {
     std::vector<SignalFrame> frames(1);
@@ -59,8 +64,7 @@ std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
         }
     }
     if (c.gapAfterUs > 0 && r.gapAfterUs > 0) {
-        const long double difference = std::llabs(r.gapAfterUs - c.gapAfterUs);
-        if (difference > kGapTolerance * static_cast<long double>(c.gapAfterUs)) {
+        if (!GapAgrees(c.gapAfterUs, r.gapAfterUs)) {
             return "gap after the first frame is " + std::to_string(r.gapAfterUs) +
                    " µs, the capture " + std::to_string(c.gapAfterUs);
         }

@@ -16,6 +16,11 @@ struct SignalFrame {
     std::int64_t gapAfterUs = 0;            // 0 after the last frame
 };
 
+// A replayed duration agrees with the captured one within max(25 %, 100 µs); a gap between
+// frames within 10 %.
+bool DurationAgrees(std::int64_t capturedUs, std::int64_t replayedUs);
+bool GapAgrees(std::int64_t capturedUs, std::int64_t replayedUs);
+
 // Cuts a signal (magnitudes, mark first, alternating) into frames at its long spaces.
 std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs);
 

@@ -1,0 +1,199 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+
+#include "codestyle/HexText.h"
+#include "encoder/LearnedCodeEncoder.h"
+#include "signalplot/PlotPicture.h"
+#include "signalplot/PlotSources.h"
+#include "signalplot/PlotSummary.h"
+#include "signalplot/SignalPlot.h"
+#include "signalplot/SvgWriter.h"
+#include "tools/kvcodes/LearningSteps.h"
+#include "tools/kvcodes/StylesIo.h"
+#include "workflow/CaptureText.h"
+
+namespace kv::tools {
+namespace {
+
+constexpr const char* kName = "plot";
+constexpr double kDefaultWidth = 1400;
+constexpr double kDefaultHeight = 320;
+
+constexpr const char* kUsage =
+    "usage: kvcodes plot [-o FILE.svg] [--text] [--record REC] [--styles CSL [--key HH]]\n"
+    "                    [--format F] [--carrier HZ] [--button NAME] [--title T]\n"
+    "                    [--width PX] [--height PX] [FILE]\n\n"
+    "Draws a capture on a time axis and, under it, what the remote sends for its key record,\n"
+    "frame by frame aligned, every duration outside max(25 %, 100 µs) of its counterpart (a\n"
+    "gap outside 10 %) marked in red. FILE is a raw capture, a capture text, or measured\n"
+    "timings (--format timings, mode2, pronto or flipper, as `import` reads them); without\n"
+    "--format the capture forms are recognised and anything else is read as timings.\n\n"
+    "  -o FILE.svg    write the picture as SVG ('-' for standard output)\n"
+    "  --text         write the comparison as text: frames, gaps, every difference\n"
+    "  --record REC   the key record to replay: a file or the hexadecimal text itself\n"
+    "  --styles CSL   without --record, encode the capture with this style library\n\n"
+    "kvcodes writes SVG only: it does not use Qt. The signal view of kvlearn saves PNG, or\n"
+    "convert the SVG (rsvg-convert -o FILE.png FILE.svg).\n";
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           std::equal(
+               suffix.begin(), suffix.end(), text.end() - static_cast<long>(suffix.size()),
+               [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The capture text of the input, whatever form it comes in.
+std::optional<int> CaptureTextOf(const CommandArgs& args, const std::string& input, CommandIo& io,
+                                 std::string& captureText) {
+    const std::string compact = WithoutWhiteSpace(input);
+    const std::string format = args.Option("--format").value_or("");
+    if (format == "text" || (format.empty() && workflow::SplitCaptureText(compact))) {
+        captureText = compact;
+    } else if (format == "raw" || (format.empty() && codestyle::IsHexText(compact) &&
+                                   !workflow::CaptureToHex(compact).empty())) {
+        captureText = workflow::CaptureToHex(compact);
+    } else {
+        std::string words;
+        if (const auto failed = ImportStep(args, input, io, kName, words)) {
+            return failed;
+        }
+        captureText = workflow::CaptureToHex(words);
+    }
+    if (!workflow::SplitCaptureText(captureText)) {
+        return BadInput(io, kName, "the input gives no capture text");
+    }
+    return std::nullopt;
+}
+
+std::optional<int> RecordOf(const CommandArgs& args, const std::string& captureText, CommandIo& io,
+                            std::string& record, std::string& missing) {
+    if (const auto given = args.Option("--record")) {
+        std::error_code error;
+        if (codestyle::IsHexText(*given) && !std::filesystem::exists(*given, error)) {
+            record = *given;
+        } else if (const auto text = ReadInputText(*given, io, kName)) {
+            record = WithoutWhiteSpace(*text);
+        } else {
+            return kExitBadInput;
+        }
+        return std::nullopt;
+    }
+    if (!args.Option("--styles")) {
+        missing = "no key record given";
+        return std::nullopt;
+    }
+    CommandArgs request = args;
+    request.options.try_emplace("--key", "00");
+    EncodeRequest encode;
+    if (const auto failed = ReadEncodeRequest(request, io, kName, encode)) {
+        return failed;
+    }
+    const std::string body = workflow::CaptureTextBody(captureText);
+    encoder::EncoderState state;
+    record = encoder::EncodeLearnedCode(body, encode.keyCode, encode.stylesPath, state);
+    if (record.empty()) {
+        missing = "no code style fits the capture";
+    }
+    return std::nullopt;
+}
+
+std::optional<double> Measure(const CommandArgs& args, const char* option, double fallback) {
+    const auto value = args.Option(option);
+    if (!value) {
+        return fallback;
+    }
+    try {
+        std::size_t used = 0;
+        const double number = std::stod(*value, &used);
+        if (used == value->size() && number >= 200 && number <= 20000) {
+            return number;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+int RunPlot(const std::vector<std::string>& given, CommandIo& io) {
+    // "-o FILE" and "--text" are taken out before the common options are read.
+    std::vector<std::string> args;
+    std::optional<std::string> output;
+    bool text = false;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (given[i] == "-o" && i + 1 < given.size()) {
+            output = given[++i];
+        } else if (given[i] == "--text") {
+            text = true;
+        } else {
+            args.push_back(given[i]);
+        }
+    }
+    CommandArgs parsed;
+    std::string input;
+    if (const auto failed =
+            ParseArgsAndReadInput(args,
+                                  {"--record", "--styles", "--key", "--format", "--carrier",
+                                   "--button", "--title", "--width", "--height"},
+                                  io, kName, parsed, input)) {
+        return *failed;
+    }
+    if (!output && !text) {
+        return BadInput(io, kName, "-o FILE.svg or --text is needed");
+    }
+    if (output && EndsWithNoCase(*output, ".png")) {
+        return BadInput(io, kName,
+                        "kvcodes writes SVG only (it does not use Qt); kvlearn's signal view saves "
+                        "PNG, or convert the SVG: rsvg-convert -o FILE.png FILE.svg");
+    }
+    const auto width = Measure(parsed, "--width", kDefaultWidth);
+    const auto height = Measure(parsed, "--height", kDefaultHeight);
+    if (!width || !height) {
+        return BadInput(io, kName, "--width and --height take 200 to 20000 pixels");
+    }
+    std::string captureText;
+    if (const auto failed = CaptureTextOf(parsed, input, io, captureText)) {
+        return *failed;
+    }
+    std::string record;
+    signalplot::PlotInput plotInput;
+    if (const auto failed = RecordOf(parsed, captureText, io, record, plotInput.replayMissing)) {
+        return *failed;
+    }
+    const auto capture = signalplot::SignalOfCaptureText(captureText);
+    plotInput.captured = capture->durationsUs;
+    plotInput.carrierHz = capture->carrierHz;
+    if (!record.empty()) {
+        signalplot::Replay replay = signalplot::ReplayOfRecord(record);
+        if (!replay.why.empty()) {
+            return BadInput(io, kName, "the key record cannot be read: " + replay.why);
+        }
+        plotInput.replayed = std::move(replay.durationsUs);
+    }
+    const signalplot::SignalPlot plot = signalplot::BuildSignalPlot(plotInput);
+    if (output) {
+        const std::string title = parsed.Option("--title").value_or(
+            parsed.positional.empty() ? std::string() : parsed.positional.front());
+        const std::string svg = signalplot::WriteSvg(signalplot::DrawSignalPlot(
+            plot, signalplot::FullView(plot, *width, *height), {}, title));
+        if (*output == "-") {
+            io.out << svg;
+        } else {
+            std::ofstream file(*output, std::ios::binary);
+            file << svg;
+            if (!file.flush()) {
+                return BadInput(io, kName, "cannot write " + *output);
+            }
+        }
+    }
+    if (text) {
+        io.out << signalplot::DescribeSignalPlot(plot);
+    }
+    return kExitResult;
+}
+
+KVCODES_COMMAND(kName, "draw a capture and its key record's replay (SVG or text)", kUsage, RunPlot);
+
+}  // namespace
+}  // namespace kv::tools
