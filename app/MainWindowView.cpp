@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
@@ -16,6 +19,9 @@ namespace {
 using workflow::Control;
 using workflow::ControlChange;
 using workflow::ControlKind;
+
+// The signal view's button: under the help button, in the command buttons' dark panel.
+const QRect kSignalButtonArea(966, 140, 56, 26);
 
 // The window's blue, 0xA87C35 as the design stores it (blue, green, red).
 const QColor kWindowColour(53, 124, 168);
@@ -110,6 +116,7 @@ void MainWindowView::BuildControls() {
     for (workflow::IBtn* key : model.KeyButtons()) {
         AddButton(*key, remote);
     }
+    AddSignalViewHooks(remote);
     AddMemo(model.Memo1);
     AddMemo(model.Memo2);
 }
@@ -232,6 +239,51 @@ void MainWindowView::helpibtnClick() {
     if (!opened) {
         setup_.dialogs.Ask("找不到帮助文件！", device::kPromptCaption, device::DialogButtons::Ok);
     }
+}
+
+void MainWindowView::AddSignalViewHooks(QWidget* remote) {
+    if (!setup_.showSignal) {
+        return;
+    }
+    // A right click on a key, enabled or not, reaches the remote's picture: keys ignore it.
+    remote->installEventFilter(this);
+    // Beside the window's log, under the command buttons: the last capture's signal.
+    auto* button = new QPushButton(QStringLiteral("信号"), this);
+    button->setObjectName(QStringLiteral("signalViewButton"));
+    button->setToolTip(QStringLiteral("查看最近一次收到的信号"));
+    button->setGeometry(kSignalButtonArea);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: #1d4f73; border: 1px solid #8fb8d8;"
+                       " border-radius: 4px; font-size: 13px; }"
+                       "QPushButton:hover { background: #2a6a96; }"));
+    connect(button, &QPushButton::clicked, this, [this] { setup_.showSignal(nullptr); });
+}
+
+bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
+    auto* remote = widgets_.value(QStringLiteral("ykqbox"));
+    if (watched == remote && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* key = qobject_cast<IBtn*>(remote->childAt(mouse->position().toPoint()));
+        if (mouse->button() == Qt::RightButton && key != nullptr) {
+            // Once the key has finished with this release, so it moves back before the menu
+            // takes the mouse.
+            const QPoint at = mouse->globalPosition().toPoint();
+            const workflow::IBtn* model = &key->Model();
+            QMetaObject::invokeMethod(
+                this, [this, at, model] { ShowKeyMenu(at, *model); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindowView::ShowKeyMenu(const QPoint& globalPosition, const workflow::IBtn& key) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("keyMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("查看信号…"), this, [this, &key] { setup_.showSignal(&key); });
+    menu->popup(globalPosition);
 }
 
 void MainWindowView::showEvent(QShowEvent* event) {

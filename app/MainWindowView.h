@@ -29,6 +29,9 @@ class MainWindowView final : public QWidget {
         QString helpFile;
         // The label the learning animation plays on; placed at donghuaflash2.
         QWidget* animationScreen = nullptr;
+        // Opens the signal view for a key, or for the last capture's key when given none. When
+        // empty, the window offers no signal view.
+        std::function<void(const workflow::IBtn* key)> showSignal;
     };
 
     MainWindowView(workflow::Tmainlernix& window, Setup setup);
@@ -46,6 +49,7 @@ class MainWindowView final : public QWidget {
     void closed();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -59,6 +63,8 @@ class MainWindowView final : public QWidget {
     void Render(const workflow::Control& control, workflow::ControlChange change);
     void ButtonClicked(IBtn* button);
     void helpibtnClick();
+    void AddSignalViewHooks(QWidget* remote);
+    void ShowKeyMenu(const QPoint& globalPosition, const workflow::IBtn& key);
     void ModelClosed();
 
     workflow::Tmainlernix& window_;

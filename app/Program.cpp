@@ -71,9 +71,10 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
     program->window_ = std::make_unique<workflow::Tmainlernix>(ports, settings);
     program->view_ = std::make_unique<MainWindowView>(
         *program->window_,
-        MainWindowView::Setup{program->pictures_, program->dialogs_, OpenWithDesktop,
-                              setup.programDir + QStringLiteral("studyhelp.html"),
-                              program->animation_.Screen()});
+        MainWindowView::Setup{
+            program->pictures_, program->dialogs_, OpenWithDesktop,
+            setup.programDir + QStringLiteral("studyhelp.html"), program->animation_.Screen(),
+            [raw = program.get()](const workflow::IBtn* key) { raw->ShowSignalView(key); }});
     if (program->device_.virtualRemote != nullptr) {
         program->panel_ = std::make_unique<VirtualRemotePanel>(*program->device_.virtualRemote);
     }
@@ -145,6 +146,41 @@ void Program::ShowPanelBeside(const QWidget& window) {
     panel_->move(left, window.geometry().top());
     panel_->show();
     panel_->raise();
+}
+
+void Program::ShowSignalView(const workflow::IBtn* key) {
+    const std::string code = key != nullptr ? key->Code : window_->Captures().LastKey();
+    QString name = key != nullptr ? QString::fromStdString(key->Path) : QString();
+    if (key == nullptr) {
+        for (const workflow::IBtn* button : window_->Model().KeyButtons()) {
+            if (!code.empty() && button->Code == code) {
+                name = QString::fromStdString(button->Path);
+                break;
+            }
+        }
+    }
+    signalplot::PlotInput input;
+    if (code.empty()) {
+        input.captureMissing = "本次运行还没有收到信号";
+    } else {
+        input = KeySignalInput(*window_, code);
+    }
+    if (signalView_ == nullptr) {
+        signalView_ = new SignalViewWindow(view_.get());
+        QObject::connect(view_.get(), &MainWindowView::closed, signalView_, &QWidget::close);
+        // Under the main window where the screen has room, else at the screen's bottom.
+        const QRect main = view_->frameGeometry();
+        int top = main.bottom() + 8;
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            top = std::max(0, std::min(top, screen->availableGeometry().bottom() -
+                                                signalView_->frameGeometry().height()));
+        }
+        signalView_->move(main.left(), top);
+    }
+    signalView_->ShowSignal(name.isEmpty() ? QStringLiteral("最近一次收到的信号") : name, input);
+    signalView_->show();
+    signalView_->raise();
+    signalView_->activateWindow();
 }
 
 int Program::Run() {

@@ -10,6 +10,7 @@
 #include "app/QtDialogs.h"
 #include "app/QtDisplayModes.h"
 #include "app/QtUiDispatcher.h"
+#include "app/SignalViewWindow.h"
 #include "app/VirtualRemotePanel.h"
 #include "device/Clock.h"
 #include "device/RemoteDeviceFactory.h"
@@ -58,6 +59,10 @@ class Program {
     // The virtual remote and its control window, when it is in use.
     device::VirtualRemote* Virtual() { return device_.virtualRemote; }
     VirtualRemotePanel* Panel() { return panel_.get(); }
+    // The signal view, once it has been opened.
+    SignalViewWindow* SignalView() { return signalView_; }
+    // Opens the signal view for a key, or for the last capture's key.
+    void ShowSignalView(const workflow::IBtn* key);
 
   private:
     void ShowMainWindow();
@@ -79,6 +84,8 @@ class Program {
     std::unique_ptr<workflow::Tmainlernix> window_;
     std::unique_ptr<MainWindowView> view_;
     std::unique_ptr<VirtualRemotePanel> panel_;
+    // A window of the main window's, closed and freed with it.
+    SignalViewWindow* signalView_ = nullptr;
 };
 
 }  // namespace kv::app

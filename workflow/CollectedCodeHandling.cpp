@@ -73,6 +73,7 @@ void Tmainlernix::CollectThreadTerminate(std::string capture) {
         return;
     }
     model_.Memo2.AppendLine(state_.collectedCode);
+    captures_.Remember(key.Code, state_.collectedCode);
     SetStatus(key.Path + texts::kKeyLearning, true);
 
     const std::string captureText = CaptureToHex(state_.collectedCode);

@@ -7,6 +7,7 @@
 #include "device/Dialogs.h"
 #include "device/RemoteDevice.h"
 #include "workflow/AnimationPlayer.h"
+#include "workflow/CaptureHistory.h"
 #include "workflow/DeviceWorkerThreads.h"
 #include "workflow/DisplayModes.h"
 #include "workflow/ExternalConverter.h"
@@ -56,6 +57,8 @@ class Tmainlernix {
 
     WindowModel& Model() { return model_; }
     const MainWindowState& State() const { return state_; }
+    // The captures of this run, for the signal view.
+    const CaptureHistory& Captures() const { return captures_; }
 
     // Lifecycle.
     void FormCreate();
@@ -118,6 +121,7 @@ class Tmainlernix {
     WindowModel model_;
     ModelLinkWindow linkWindow_;
     MainWindowState state_;
+    CaptureHistory captures_;
 };
 
 }  // namespace kv::workflow

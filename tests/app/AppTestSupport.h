@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <memory>
+#include <vector>
 
 #include "app/MainWindowView.h"
 #include "app/PictureStore.h"
@@ -61,9 +62,11 @@ class WindowUnderTest {
         remote.basicInfo = AcceptedBasicInfo();
         remote.table = workflow::testing::PresetTable();
         view_ = std::make_unique<MainWindowView>(
-            window_, MainWindowView::Setup{pictures_, dialogs,
-                                           [this](const QString& path) { shellCalls.append(path); },
-                                           animationDir_.filePath("studyhelp.html"), nullptr});
+            window_,
+            MainWindowView::Setup{
+                pictures_, dialogs, [this](const QString& path) { shellCalls.append(path); },
+                animationDir_.filePath("studyhelp.html"), nullptr,
+                [this](const workflow::IBtn* key) { signalRequests.push_back(key); }});
     }
 
     // Creation with identification, then the show that loads the pictures.
@@ -84,6 +87,8 @@ class WindowUnderTest {
     workflow::testing::FakeEncoder encoder;
     workflow::testing::FakeThreads threads;
     QStringList shellCalls;
+    // The keys the signal view was asked for; nullptr for the last capture.
+    std::vector<const workflow::IBtn*> signalRequests;
 
   private:
     QTemporaryDir animationDir_;
