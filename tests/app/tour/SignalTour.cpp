@@ -2,58 +2,16 @@
 // clicks under a real X server (run it with xvfb-run), opens the signal view of each from the
 // key's context menu and of the last capture from the window's button, zooms with the wheel,
 // and saves a screenshot of each view into the folder given as its argument.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
-#include <cstdio>
 
-#include "app/Program.h"
+#include "tests/app/tour/TourSupport.h"
 
 namespace {
 
 using kv::app::Program;
-
-// Answers every message box with 是 or 确定, as the operator would.
-class DialogRobot : public QObject {
-  public:
-    DialogRobot() {
-        connect(&poll_, &QTimer::timeout, this, [] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || !box->isVisible()) {
-                return;
-            }
-            std::printf("  message %s\n", qPrintable(box->text()));
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == QStringLiteral("是") ||
-                    button->text() == QStringLiteral("确定")) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-        });
-        poll_.start(50);
-    }
-
-  private:
-    QTimer poll_;
-};
-
-void Click(QWidget* widget, const char* what, Qt::MouseButton button = Qt::LeftButton) {
-    std::printf("click %s\n", what);
-    QTest::mouseClick(widget, button, {}, QPoint(8, 8));
-}
-
-std::string KeyFace(Program& program, const char* key) {
-    return program.View().Button(key)->Model().Picture().ToString();
-}
+using namespace kv::app::tour;
 
 bool LearnKey(Program& program, const char* key, const char* face, kv::device::IrProtocol protocol,
               std::uint32_t address, const char* roomKey) {
@@ -67,12 +25,7 @@ bool LearnKey(Program& program, const char* key, const char* face, kv::device::I
 }
 
 void Screenshot(QWidget& window, const QDir& folder, const char* name) {
-    QTest::qWait(400);  // let the window system draw what changed
-    const QRect area = window.frameGeometry();
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
-                                                                      area.width(), area.height());
-    const QString file = folder.filePath(QString("kvlearn-%1.png").arg(name));
-    std::printf("  screenshot %s: %s\n", qPrintable(file), shot.save(file) ? "saved" : "FAILED");
+    SaveScreenArea(window.frameGeometry(), folder, name);
 }
 
 // Right-clicks the key and chooses 查看信号… in its menu.
@@ -116,22 +69,9 @@ int main(int argc, char** argv) {
     }
     const QDir shots(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir scratch;
-    kv::app::ProgramSetup setup = kv::app::DefaultProgramSetup();
-    setup.virtualRemoteFolder = QDir(scratch.path()).filePath("remote").toStdString();
-    setup.animationFile = QDir(scratch.path()).filePath("888.gif").toStdString();
-    setup.searchSystemLibraryPath = false;
     DialogRobot robot;
-
-    QString error;
-    auto program = Program::Create(setup, error);
+    auto program = StartProgram(ScratchSetup(scratch));
     if (program == nullptr || program->Panel() == nullptr) {
-        std::printf("cannot start: %s\n", qPrintable(error));
-        return 1;
-    }
-    program->Start();
-    if (!QTest::qWaitFor([&] { return program->View().isVisible(); }) ||
-        !QTest::qWaitForWindowExposed(&program->View())) {
-        std::printf("the main window was not shown\n");
         return 1;
     }
     Click(program->View().Button("beginstudyibtn"), "开始学习");

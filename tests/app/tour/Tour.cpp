@@ -3,51 +3,14 @@
 // It learns TV/POWER from the virtual room remote, confirms the write, shows
 // delete mode, starts the program again to see the key learned, and saves a
 // screenshot of each step into the folder given as its argument.
-#include <QAbstractButton>
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
-#include <cstdio>
 
-#include "app/Program.h"
+#include "tests/app/tour/TourSupport.h"
 
 namespace {
 
 using kv::app::Program;
-
-// Plays the operator at every message box: reads it out and answers with the
-// first of the preferred buttons it shows.
-class DialogRobot : public QObject {
-  public:
-    DialogRobot() {
-        connect(&poll_, &QTimer::timeout, this, &DialogRobot::Look);
-        poll_.start(50);
-    }
-
-  private:
-    void Look() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            return;
-        }
-        std::printf("  message [%s] %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
-        for (const QString& preferred : {QStringLiteral("是"), QStringLiteral("确定")}) {
-            for (QAbstractButton* button : box->buttons()) {
-                if (button->text() == preferred) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            }
-        }
-    }
-    QTimer poll_;
-};
+using namespace kv::app::tour;
 
 QRect WindowsArea(Program& program, bool withPanel) {
     QRect area = program.View().frameGeometry();
@@ -58,43 +21,7 @@ QRect WindowsArea(Program& program, bool withPanel) {
 }
 
 void Screenshot(Program& program, const QDir& folder, const char* name, bool withPanel = false) {
-    QTest::qWait(400);  // let the window system draw what changed
-    const QRect area = WindowsArea(program, withPanel);
-    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(),
-                                                                      area.width(), area.height());
-    const QString file = folder.filePath(QString("kvlearn-%1.png").arg(name));
-    std::printf("  screenshot %s: %s\n", qPrintable(file), shot.save(file) ? "saved" : "FAILED");
-}
-
-void Click(QWidget* widget, const char* what) {
-    std::printf("click %s\n", what);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, 6));
-}
-
-std::unique_ptr<Program> StartProgram(const kv::app::ProgramSetup& setup) {
-    QString error;
-    auto program = Program::Create(setup, error);
-    if (program == nullptr) {
-        std::printf("cannot start: %s\n", qPrintable(error));
-        return nullptr;
-    }
-    QElapsedTimer clock;
-    clock.start();
-    program->Start();
-    // The message loop shows the main window: let it run until it has.
-    if (!QTest::qWaitFor([&] { return program->View().isVisible(); })) {
-        std::printf("  the message loop did not show the main window\n");
-    }
-    if (!QTest::qWaitForWindowExposed(&program->View())) {
-        std::printf("  the main window was not shown\n");
-    }
-    std::printf("main window shown %lld ms after the start began (500 ms of it the pause)\n",
-                static_cast<long long>(clock.elapsed()));
-    return program;
-}
-
-std::string KeyFace(Program& program, const char* key) {
-    return program.View().Button(key)->Model().Picture().ToString();
+    SaveScreenArea(WindowsArea(program, withPanel), folder, name);
 }
 
 bool Learn(Program& program, const QDir& shots) {
@@ -127,10 +54,7 @@ int main(int argc, char** argv) {
     }
     const QDir shots(QString::fromLocal8Bit(argv[1]));
     QTemporaryDir scratch;
-    kv::app::ProgramSetup setup = kv::app::DefaultProgramSetup();
-    setup.virtualRemoteFolder = QDir(scratch.path()).filePath("remote").toStdString();
-    setup.animationFile = QDir(scratch.path()).filePath("888.gif").toStdString();
-    setup.searchSystemLibraryPath = false;
+    const kv::app::ProgramSetup setup = ScratchSetup(scratch);
     DialogRobot robot;
 
     bool learned = false;
