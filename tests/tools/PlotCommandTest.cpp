@@ -88,6 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlotFailure{"NoOutputChosen", "plot power.raw", "", "-o FILE.svg or --text"},
                       PlotFailure{"PngNeedsQt", "plot -o plot.png power.raw", "", "SVG only"},
                       PlotFailure{"NotASignal", "plot --text", "hello", "'hello'"},
+                      PlotFailure{"CaptureTextWithoutDurations", "plot --text --format text",
+                                  "10012ZZZZEDED", "no capture text"},
                       PlotFailure{"UnreadableRecord", "plot --text --record 0001 power.raw", "",
                                   "key record cannot be read"},
                       PlotFailure{"MissingRecordFile", "plot --text --record none.rec power.raw",

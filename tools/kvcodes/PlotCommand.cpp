@@ -62,7 +62,7 @@ std::optional<int> CaptureTextOf(const CommandArgs& args, const std::string& inp
         }
         captureText = workflow::CaptureToHex(words);
     }
-    if (!workflow::SplitCaptureText(captureText)) {
+    if (!signalplot::SignalOfCaptureText(captureText)) {
         return BadInput(io, kName, "the input gives no capture text");
     }
     return std::nullopt;
