@@ -86,8 +86,9 @@ _kvcodes() {
     if [[ $prev == -* ]]; then
         local value
         value=$(_kvcodes_value "$usage" "$prev")
-        # learn takes import's options and names only a placeholder for them.
-        if [[ -n $value && $value != *'|'* && $subcommand == learn ]]; then
+        # learn and plot read timings as import does and name only a placeholder
+        # for import's options: their choices are in import's usage.
+        if [[ -n $value && $value != *'|'* && $subcommand != import ]]; then
             local shared
             shared=$(_kvcodes_value "$(_kvcodes_usage "$(_kvcodes_help "$program" import)")" "$prev")
             [[ $shared == *'|'* ]] && value=$shared
