@@ -24,13 +24,13 @@ constexpr double kDefaultHeight = 320;
 
 constexpr const char* kUsage =
     "usage: kvcodes plot [-o FILE.svg] [--text] [--record REC] [--styles CSL [--key HH]]\n"
-    "                    [--format F] [--carrier HZ] [--button NAME] [--title T]\n"
-    "                    [--width PX] [--height PX] [FILE]\n\n"
+    "                    [--format raw|text|timings|mode2|pronto|flipper] [--carrier HZ]\n"
+    "                    [--button NAME] [--title T] [--width PX] [--height PX] [FILE]\n\n"
     "Draws a capture on a time axis and, under it, what the remote sends for its key record,\n"
     "frame by frame aligned, every duration outside max(25 %, 100 µs) of its counterpart (a\n"
-    "gap outside 10 %) marked in red. FILE is a raw capture, a capture text, or measured\n"
-    "timings (--format timings, mode2, pronto or flipper, as `import` reads them); without\n"
-    "--format the capture forms are recognised and anything else is read as timings.\n\n"
+    "gap outside 10 %) marked in red. FILE is a raw capture (--format raw), a capture text\n"
+    "(text), or measured timings (timings, mode2, pronto or flipper, as `import` reads them);\n"
+    "without --format the capture forms are recognised and anything else is read as timings.\n\n"
     "  -o FILE.svg    write the picture as SVG ('-' for standard output)\n"
     "  --text         write the comparison as text: frames, gaps, every difference\n"
     "  --record REC   the key record to replay: a file or the hexadecimal text itself\n"
