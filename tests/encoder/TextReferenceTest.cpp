@@ -1,0 +1,90 @@
+// The compiled encoder against the plain text walks it replaced, on random texts, tables, styles
+// and captures: every result must be the same, byte for byte, and so must the symbol timing
+// table the runs leave behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "encoder/CaptureScan.h"
+#include "encoder/FrameDecoders.h"
+#include "encoder/FrameHead.h"
+#include "encoder/FramePattern.h"
+#include "encoder/LearnedCodeEncoder.h"
+#include "tests/encoder/NecStyle.h"
+#include "tests/encoder/RandomInputs.h"
+#include "tests/encoder/TextReferenceEncoder.h"
+
+namespace kv::encoder {
+namespace {
+
+std::string TableText(const SymbolTimingTable& table) {
+    std::string text =
+        std::to_string(table.symbolCount) + "/" + std::to_string(table.durationsPerSymbol) + ":";
+    for (int s = 0; s < SymbolTimingTable::kMaxSymbols; ++s) {
+        for (int i = 0; i < SymbolTimingTable::kMaxDurations; ++i) {
+            text += table.EntryText(s, i) + ",";
+        }
+    }
+    return text;
+}
+
+TEST(TextReference, DecodersAndHeadStripGiveTheSameTexts) {
+    testing::RandomText random(99);
+    for (int round = 0; round < 20000; ++round) {
+        const std::string a = random.Next();
+        const std::string b = random.Next();
+        const SymbolTimingTable table = random.NextTable();
+        ASSERT_EQ(DecodeFrameMarkFirst(a, table), reference::DecodeFrameMarkFirst(a, table)) << a;
+        ASSERT_EQ(DecodeFrameSpaceFirst(a, table), reference::DecodeFrameSpaceFirst(a, table)) << a;
+        ASSERT_EQ(DecodeSplitFrameSpaceFirst(a, table),
+                  reference::DecodeSplitFrameSpaceFirst(a, table))
+            << a;
+        ASSERT_EQ(DecodeSplitFrameMarkFirst(a, table),
+                  reference::DecodeSplitFrameMarkFirst(a, table))
+            << a;
+        ASSERT_EQ(StripFrameHead(a, b), reference::StripFrameHead(a, b)) << a << " / " << b;
+    }
+}
+
+TEST(TextReference, ScansGiveTheSameMergedTexts) {
+    testing::RandomText texts(5);
+    testing::RandomStyles styles(6);
+    for (int round = 0; round < 6000; ++round) {
+        // Patterns of real styles and random texts, against captures and random texts.
+        FieldTables fields;
+        const std::string pattern =
+            round % 2 == 0 ? BuildFramePattern(styles.Style(), fields) : texts.Next() + "t0028";
+        const std::string body = round % 3 == 0 ? texts.Next() : styles.Body();
+        const SymbolTimingTable table = texts.NextTable();
+        ASSERT_EQ(ScanCaptureAgainstPattern(pattern, body, table),
+                  reference::ScanCaptureAgainstPattern(pattern, body, table))
+            << pattern << " / " << body;
+    }
+}
+
+TEST(TextReference, EncodersGiveTheSameRecordsAndLeaveTheSameTable) {
+    testing::RandomStyles random(11);
+    EncoderState compiled;
+    EncoderState walked;
+    int records = 0;
+    for (int round = 0; round < 3000; ++round) {
+        codestyle::ArrCodeStyleNode library;
+        for (int i = random.Uniform(0, 4); i > 0; --i) {
+            library.push_back(random.Style());
+        }
+        if (random.Uniform(0, 2) == 0) {
+            library.insert(library.begin() + random.Uniform(0, static_cast<int>(library.size())),
+                           testing::NecStyle());
+        }
+        const int keyCode = random.Uniform(-1, 256);
+        const std::string body = random.Body();
+        const std::string record = EncodeWithLibrary(body, keyCode, library, compiled);
+        ASSERT_EQ(record, reference::EncodeWithLibrary(body, keyCode, library, walked)) << body;
+        ASSERT_EQ(TableText(compiled.symbolTable), TableText(walked.symbolTable));
+        records += record.empty() ? 0 : 1;
+    }
+    EXPECT_GT(records, 100);
+}
+
+}  // namespace
+}  // namespace kv::encoder
