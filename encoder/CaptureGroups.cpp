@@ -38,9 +38,8 @@ Group Group::Read(std::string_view text) {
     const int d1 = DigitValue(text[1]);
     const int d2 = DigitValue(text[2]);
     const int d3 = DigitValue(text[3]);
-    group.readable = (d0 | d1 | d2 | d3) >= 0;
-    if (group.readable) {
-        group.value = static_cast<std::uint16_t>((d0 << 12) | (d1 << 8) | (d2 << 4) | d3);
+    if ((d0 | d1 | d2 | d3) >= 0) {
+        group.value = (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
         // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
         if (group.value == 0xFEFE && text.substr(0, 4) == kGapGroupStart) {
             group.mark = kGapStart;

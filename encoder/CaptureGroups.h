@@ -19,11 +19,13 @@ struct Group {
     std::array<char, 4> text{};
     std::uint8_t length = 0;
     Mark mark = kNone;
-    bool readable = false;  // 4 hexadecimal digits, either letter case
-    std::uint16_t value = 0;
+    // The value of 4 hexadecimal digits (either letter case), -1 for anything else, so that it
+    // lies in no duration window.
+    std::int32_t value = -1;
 
     std::string_view Text() const { return {text.data(), length}; }
     bool Full() const { return length == 4; }
+    bool Readable() const { return value >= 0; }
 
     // The group of up to 4 characters at the front of `text`.
     static Group Read(std::string_view text);

@@ -40,8 +40,7 @@ FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const Capt
     // the conversion makes up for the last frame of a single-frame capture. A frame whose timing
     // disagrees refuses the style whatever the decoders make of it.
     if (frame.hasGapGroup && !frame.madeUpEnd &&
-        !TimingFitsMarker(part.text[part.Marker().offset], part.MarkerMilliseconds(),
-                          buffers.capture.Times(frame))) {
+        !part.markerTimes.Fit(buffers.capture.Times(frame))) {
         return FrameCheck::kFails;
     }
     return FrameCheck::kDecode;
@@ -53,8 +52,8 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
                   std::size_t count, const SymbolTimingTable& table, ScanBuffers& buffers,
                   std::string& merged) {
     const std::size_t before = merged.size();
-    merged.append(part.Head());
-    DecoderOutput output(part, merged);
+    merged.append(part.text);
+    DecoderOutput output(part, merged.data() + before);
     DecodeGroups(decoder, rest, count, table, output, buffers.scratch);
     switch (output.Outcome()) {
         case DecoderOutput::Match::kMismatch:
@@ -74,7 +73,8 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
         case DecoderOutput::Match::kPatternEnded:
             break;
     }
-    return merged.size() > before;
+    merged.resize(before + output.MergedLength());
+    return output.MergedLength() > 0;
 }
 
 // Appends the merged text of one frame that passed its checks; false when no decoder fits.

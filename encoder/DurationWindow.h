@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -51,6 +52,13 @@ inline DurationWindow WindowFor(std::int64_t m, ToleranceFactors factors) {
 inline bool InsideOpenBand(long double reference, long double value, long double low,
                            long double high) {
     return low * reference < value && value < high * reference;
+}
+
+// The same band as whole-number bounds, worked out once for a reference used again and again:
+// an integer x lies inside exactly when the window contains it.
+inline DurationWindow BandAround(long double reference, long double low, long double high) {
+    return {static_cast<std::int64_t>(std::floor(low * reference)),
+            static_cast<std::int64_t>(std::ceil(high * reference))};
 }
 
 // A table duration may stand where the parity counter expects a mark (even) or a space (odd);

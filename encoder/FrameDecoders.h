@@ -51,19 +51,27 @@ class DecoderOutput {
     };
 
     // Writes the decoded text to `text`.
-    explicit DecoderOutput(std::string& text) : out_(text) {}
+    explicit DecoderOutput(std::string& text) : out_(&text) {}
 
-    // Compares with the items of `frame` after its head, appending what fits to `merged`.
-    DecoderOutput(const PatternFrame& frame, std::string& merged)
-        : out_(merged), frame_(&frame), position_(frame.headTokens) {}
+    // Compares with the items of `frame` after its head. `merged` holds a copy of the frame's
+    // text, over whose letters the decoded letters are written: the merge takes the pattern's
+    // tokens and marker and the output's letters.
+    DecoderOutput(const PatternFrame& frame, char* merged)
+        : merged_(merged), frame_(&frame), position_(frame.headTokens) {}
 
     Match Outcome() const { return match_; }
     std::size_t Characters() const { return characters_; }
 
+    // How much of the frame's text the comparison has merged so far.
+    std::size_t MergedLength() const {
+        return position_ < frame_->items.size() ? frame_->items[position_].offset
+                                                : frame_->text.size();
+    }
+
     bool Letter(int symbol) {
         ++characters_;
         if (frame_ == nullptr) {
-            out_.push_back(SymbolLetter(symbol));
+            out_->push_back(SymbolLetter(symbol));
             return true;
         }
         const PatternItem* item = Next();
@@ -74,7 +82,7 @@ class DecoderOutput {
             return Mismatch();
         }
         // The pattern only says a symbol stands here; the output says which.
-        out_.push_back(SymbolLetter(symbol));
+        merged_[item->offset] = SymbolLetter(symbol);
         ++position_;
         return true;
     }
@@ -83,9 +91,9 @@ class DecoderOutput {
     bool Marker(const Group* digits) {
         characters_ += 1 + (digits != nullptr ? digits->length : 0);
         if (frame_ == nullptr) {
-            out_.push_back('h');
+            out_->push_back('h');
             if (digits != nullptr) {
-                out_.append(digits->Text());
+                out_->append(digits->Text());
             }
             return true;
         }
@@ -97,16 +105,17 @@ class DecoderOutput {
             return Mismatch();
         }
         // The gap was checked against the marker before; the pattern's value stays.
-        return Take(*item);
+        ++position_;
+        return true;
     }
 
     // A table duration written for a symbol cut short, as hexadecimal of at least 4 digits.
     bool Duration(std::int64_t magnitude) {
         const auto value = static_cast<std::uint64_t>(magnitude);
         if (frame_ == nullptr) {
-            const std::size_t before = out_.size();
-            AppendHex4(out_, value);
-            characters_ += out_.size() - before;
+            const std::size_t before = out_->size();
+            AppendHex4(*out_, value);
+            characters_ += out_->size() - before;
             return true;
         }
         characters_ += 4;
@@ -121,15 +130,15 @@ class DecoderOutput {
     bool Copy(const Group& group) {
         characters_ += group.length;
         if (frame_ == nullptr) {
-            out_.append(group.Text());
+            out_->append(group.Text());
             return true;
         }
-        if (!group.readable && group.length > 0 &&
+        if (!group.Readable() && group.length > 0 &&
             (IsSymbolLetter(group.text[0]) || IsTimingMarker(group.text[0]))) {
             match_ = Match::kIrregular;
             return false;
         }
-        return Token(group.readable, group.value);
+        return Token(group.Readable(), static_cast<std::uint32_t>(group.value));
     }
 
   private:
@@ -146,12 +155,6 @@ class DecoderOutput {
         return false;
     }
 
-    bool Take(const PatternItem& item) {
-        out_.append(frame_->text, item.offset, item.length);
-        ++position_;
-        return true;
-    }
-
     // A duration token against the pattern's: within 30 %.
     bool Token(bool readable, std::uint32_t value) {
         const PatternItem* item = Next();
@@ -159,13 +162,15 @@ class DecoderOutput {
             return false;
         }
         if (item->kind != PatternItem::kToken || !item->readable || !readable ||
-            !InsideOpenBand(item->value, value, 0.7L, 1.3L)) {
+            !item->compared.Contains(value)) {
             return Mismatch();
         }
-        return Take(*item);
+        ++position_;
+        return true;
     }
 
-    std::string& out_;
+    std::string* out_ = nullptr;
+    char* merged_ = nullptr;
     const PatternFrame* frame_ = nullptr;
     std::size_t position_ = 0;
     std::size_t characters_ = 0;

@@ -10,14 +10,14 @@ HeadStrip StripHeadGroups(const PatternItem* head, std::size_t headTokens, const
                           std::size_t count) {
     HeadStrip strip;
     for (std::size_t i = 0; i < headTokens; ++i) {
-        if (!head[i].readable || i >= count || !groups[i].readable) {
+        if (!head[i].readable || i >= count || !groups[i].Readable()) {
             return {};
         }
         const std::uint32_t a = head[i].value;
-        const std::uint32_t b = groups[i].value;
+        const auto b = static_cast<std::uint32_t>(groups[i].value);
         // Within 20 %. The stored 1.2 lies a little above 1.2, so a few exact products (30 for
         // 25) still count as inside.
-        if (InsideOpenBand(a, b, 0.8L, 1.2L)) {
+        if (head[i].head.Contains(b)) {
             continue;
         }
         if (i + 1 == headTokens && a < b) {
@@ -36,10 +36,8 @@ std::string StripFrameHead(std::string_view frame, std::string_view head) {
     ReadGroups(head.substr(0, head.size() / 4 * 4), headGroups);
     std::vector<PatternItem> headItems;
     for (const Group& group : headGroups) {
-        PatternItem item;
-        item.readable = group.readable;
-        item.value = group.value;
-        headItems.push_back(item);
+        headItems.push_back(PatternItem::Token(
+            group.Readable() ? std::optional<std::uint32_t>(group.value) : std::nullopt));
     }
     std::vector<Group> frameGroups;
     ReadGroups(frame, frameGroups);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "encoder/CaptureGroups.h"
+#include "encoder/DurationWindow.h"
 
 namespace kv::encoder {
 
@@ -24,9 +25,16 @@ bool CheckFrameTiming(std::string_view marker, std::string_view frame);
 // 4th to 7th characters of a frame without one); none where a group cannot be read.
 FrameTimes MeasureFrameTimes(std::string_view frame);
 
-// CheckFrameTiming on a frame measured before: `letter` and `milliseconds` are the marker's
-// letter and value (none when its digits cannot be read).
-bool TimingFitsMarker(char letter, std::optional<std::uint32_t> milliseconds,
-                      const FrameTimes& times);
+// The frame times that agree with a timing marker within 10 %, worked out once per marker: the
+// period of the frame for "h", the gap after it for "t". Neither for another letter, or for
+// digits that cannot be read (`milliseconds` none).
+struct MarkerTimes {
+    std::optional<DurationWindow> period;
+    std::optional<DurationWindow> gap;
+
+    static MarkerTimes Of(char letter, std::optional<std::uint32_t> milliseconds);
+    // CheckFrameTiming on a frame measured before.
+    bool Fit(const FrameTimes& times) const;
+};
 
 }  // namespace kv::encoder

@@ -12,6 +12,18 @@ constexpr std::size_t kMaxHeadTokens = 20;
 
 }  // namespace
 
+PatternItem PatternItem::Token(std::optional<std::uint32_t> value) {
+    PatternItem item;
+    item.kind = kToken;
+    item.readable = value.has_value();
+    item.value = value.value_or(0);
+    if (value) {
+        item.compared = BandAround(*value, 0.7L, 1.3L);
+        item.head = BandAround(*value, 0.8L, 1.2L);
+    }
+    return item;
+}
+
 std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
     std::vector<PatternFrame> frames;
     PatternFrame frame;
@@ -26,10 +38,8 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
             headOpen = false;
         } else if (!IsTimingMarker(c)) {
             length = Front(pattern, 4).size();
-            const auto value = ReadHexGroup(pattern);
-            item.kind = PatternItem::kToken;
-            item.readable = value.has_value();
-            item.value = value.value_or(0);
+            item = PatternItem::Token(ReadHexGroup(pattern));
+            item.offset = static_cast<std::uint32_t>(frame.text.size());
             if (headOpen && frame.headTokens < kMaxHeadTokens) {
                 ++frame.headTokens;
                 frame.headFitsItself = frame.headFitsItself && item.readable && item.value > 0;
@@ -40,6 +50,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
             item.kind = PatternItem::kMarker;
             item.readable = value.has_value();
             item.value = value.value_or(0);
+            frame.markerTimes = MarkerTimes::Of(c, value);
         }
         item.length = static_cast<std::uint8_t>(length);
         frame.text.append(pattern.substr(0, length));

@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encoder/DurationWindow.h"
+#include "encoder/FrameTiming.h"
+
 namespace kv::encoder {
 
 // One item of a frame pattern: a duration token (4 characters, read as a hexadecimal value when
@@ -18,6 +21,13 @@ struct PatternItem {
     std::uint32_t value = 0;   // that value
     std::uint32_t offset = 0;  // where the item's text starts in the frame's text
     std::uint8_t length = 0;
+    // For a readable token, the captured values that pass for it: within 30 % when decoded
+    // output is compared with the pattern, within 20 % at the head of a frame.
+    DurationWindow compared{0, 0};
+    DurationWindow head{0, 0};
+
+    // A duration token whose 4 characters read as `value`, or do not read (none).
+    static PatternItem Token(std::optional<std::uint32_t> value);
 };
 
 // The part of a style's frame pattern that one capture frame is compared with: its items up to
@@ -36,9 +46,8 @@ struct PatternFrame {
     std::string_view MarkerText() const {
         return std::string_view(text).substr(Marker().offset, Marker().length);
     }
-    std::optional<std::uint32_t> MarkerMilliseconds() const {
-        return Marker().readable ? std::optional<std::uint32_t>(Marker().value) : std::nullopt;
-    }
+    // The frame times that agree with the timing marker.
+    MarkerTimes markerTimes;
 };
 
 // Cuts a frame pattern into the parts that the capture frames are compared with, walking it as

@@ -20,6 +20,12 @@ struct SymbolCell {
     std::int64_t magnitude = 0;
     DurationWindow narrow{0, 0};  // kNarrowTolerance
     DurationWindow wide{0, 0};    // kWideTolerance
+    // Whether it may stand where a mark / a space is due: 0 may stand for either.
+    bool mark = false;
+    bool space = false;
+
+    // With the level counter at `parity`: even, a mark is due, odd a space.
+    bool LevelFits(std::int64_t parity) const { return (parity & 1) != 0 ? space : mark; }
 
     static SymbolCell Of(std::int64_t microseconds) {
         SymbolCell cell;
@@ -28,6 +34,8 @@ struct SymbolCell {
         cell.magnitude = codestyle::AbsoluteValue(microseconds);
         cell.narrow = WindowFor(cell.magnitude, kNarrowTolerance);
         cell.wide = WindowFor(cell.magnitude, kWideTolerance);
+        cell.mark = microseconds >= 0;
+        cell.space = microseconds <= 0;
         return cell;
     }
 };
