@@ -1,6 +1,7 @@
 #include "encoder/CaptureGroups.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "codestyle/HexText.h"
 #include "encoder/CaptureScan.h"
@@ -23,6 +24,26 @@ int DigitValue(char c) {
     return kDigitValues[static_cast<unsigned char>(c)];
 }
 
+// Reads 4 characters at `text` into `group`, which holds no characters yet.
+void ReadWhole(const char* text, Group& group) {
+    group.length = 4;
+    std::memcpy(group.text.data(), text, 4);
+    const int d0 = DigitValue(text[0]);
+    const int d1 = DigitValue(text[1]);
+    const int d2 = DigitValue(text[2]);
+    const int d3 = DigitValue(text[3]);
+    if ((d0 | d1 | d2 | d3) < 0) {
+        return;
+    }
+    group.value = (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
+    // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
+    if (group.value == 0xFEFE && std::memcmp(text, kGapGroupStart.data(), 4) == 0) {
+        group.mark = Group::kGapStart;
+    } else if (group.value == 0xEDED && std::memcmp(text, kFrameTerminator.data(), 4) == 0) {
+        group.mark = Group::kTerminator;
+    }
+}
+
 }  // namespace
 
 Group Group::Read(std::string_view text) {
@@ -32,21 +53,7 @@ Group Group::Read(std::string_view text) {
         std::copy(text.begin(), text.end(), group.text.begin());
         return group;
     }
-    group.length = 4;
-    std::copy_n(text.begin(), 4, group.text.begin());
-    const int d0 = DigitValue(text[0]);
-    const int d1 = DigitValue(text[1]);
-    const int d2 = DigitValue(text[2]);
-    const int d3 = DigitValue(text[3]);
-    if ((d0 | d1 | d2 | d3) >= 0) {
-        group.value = (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
-        // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
-        if (group.value == 0xFEFE && text.substr(0, 4) == kGapGroupStart) {
-            group.mark = kGapStart;
-        } else if (group.value == 0xEDED && text.substr(0, 4) == kFrameTerminator) {
-            group.mark = kTerminator;
-        }
-    }
+    ReadWhole(text.data(), group);
     return group;
 }
 
@@ -58,10 +65,15 @@ Group Group::OfValue(std::uint16_t value) {
 }
 
 void ReadGroups(std::string_view text, std::vector<Group>& groups) {
-    std::size_t next = groups.size();
-    groups.resize(next + (text.size() + 3) / 4);
-    for (std::size_t position = 0; position < text.size(); position += 4) {
-        groups[next++] = Group::Read(text.substr(position));
+    const std::size_t whole = text.size() / 4;
+    const std::size_t first = groups.size();
+    groups.resize(first + (text.size() + 3) / 4);
+    Group* group = groups.data() + first;
+    for (std::size_t i = 0; i < whole; ++i) {
+        ReadWhole(text.data() + 4 * i, group[i]);
+    }
+    if (whole * 4 < text.size()) {
+        group[whole] = Group::Read(text.substr(whole * 4));
     }
 }
 
