@@ -174,6 +174,22 @@ std::optional<RemoteSwitches> SwitchesFromFileText(std::string_view text) {
     return switches;
 }
 
+// The serial number that follows the one `identity` ends in (0 when it ends
+// in none), in the default identity's form.
+std::string NextSerialIdentity(const std::string& identity) {
+    std::size_t end = identity.find_last_not_of(' ');
+    end = end == std::string::npos ? 0 : end + 1;
+    std::size_t start = end;
+    while (start > 0 && end - start < 9 &&
+           std::isdigit(static_cast<unsigned char>(identity[start - 1])) != 0) {
+        --start;
+    }
+    const unsigned long serial = start == end ? 0 : std::stoul(identity.substr(start, end - start));
+    std::string digits = std::to_string(serial + 1);
+    digits.insert(0, digits.size() < 6 ? 6 - digits.size() : 0, '0');
+    return "KV R207A VIRTUAL " + digits;
+}
+
 // A failing basic-information or table read ends the program at start-up,
 // before the control window could switch it off again. Such a fault holds
 // for the one start that takes it from the file; what is kept for the next
@@ -388,6 +404,21 @@ void VirtualRemote::PlugInAs(const RemoteIdentity& otherRemote) {
     KeepIdentity(otherRemote);
     plugged_ = true;
     KeepSwitches();
+}
+
+RemoteIdentity VirtualRemote::PlugInAnother() {
+    const std::lock_guard lock(mutex_);
+    RemoteIdentity next = DefaultRemoteIdentity();
+    next.identity = NextSerialIdentity(identity_.identity);
+    // Like the identity, a factory table that cannot be saved holds until the
+    // remote is closed.
+    flash_ = FactoryKeyCodeTable();
+    (void)store_.Save(flash_);
+    KeepIdentity(next);
+    captureMode_ = false;
+    plugged_ = true;
+    KeepSwitches();
+    return next;
 }
 
 bool VirtualRemote::IsPlugged() const {

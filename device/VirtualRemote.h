@@ -106,6 +106,11 @@ class VirtualRemote final : public RemoteDevice {
     void Unplug();
     void PlugIn();                                     // the same remote comes back
     void PlugInAs(const RemoteIdentity& otherRemote);  // another remote is connected
+    // A new remote straight from the factory: the next serial number after
+    // the present identity's, the supported versions and type, and the
+    // factory table in its flash. Returns the new remote's identity. This is
+    // how a clone of one table into many remotes is tried without hardware.
+    RemoteIdentity PlugInAnother();
     bool IsPlugged() const;
 
     // The basic information the remote reports from its next read on, and

@@ -5,6 +5,7 @@
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindow.h"
 #include "workflow/MainWindowTexts.h"
+#include "workflow/RemoteRefusal.h"
 
 namespace kv::workflow {
 
@@ -51,11 +52,13 @@ std::string_view Field(std::string_view text, std::size_t at, std::size_t length
     return at < text.size() ? text.substr(at, length) : std::string_view{};
 }
 
+}  // namespace
+
 // The refusal for a remote this program does not serve, or "" for a
 // supported one. A version that is not hexadecimal cannot be compared: the
 // remote speaks a format newer than this program knows, so the operator is
 // sent for newer software.
-std::string RefusalFor(std::string_view basicInfo) {
+std::string RemoteRefusal(std::string_view basicInfo) {
     const std::string_view type = Field(basicInfo, kTypeAt, 4);
     if (type == kOldFirmwareType) {
         return FirmwareMessageA();
@@ -80,8 +83,6 @@ std::string RefusalFor(std::string_view basicInfo) {
     return {};
 }
 
-}  // namespace
-
 void Tmainlernix::IdentifyRemote() {
     while (!ports_.device.link_state()) {
         if (Ask(texts::kNoRemote, DialogButtons::RetryCancel) == DialogAnswer::Cancel) {
@@ -99,7 +100,7 @@ void Tmainlernix::IdentifyRemote() {
     }
     state_.remoteIdentity = basicInfo.substr(0, kIdentityLength);
     model_.lab_gjbb.SetText(texts::kFirmwareVersionLabel);
-    if (const std::string refusal = RefusalFor(basicInfo); !refusal.empty()) {
+    if (const std::string refusal = RemoteRefusal(basicInfo); !refusal.empty()) {
         state_.identifyFailed = true;
         ports_.dialogs.ShowMessage(refusal);
         return;
