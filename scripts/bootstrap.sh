@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev zlib1g-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev zlib1g-dev libsqlite3-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-image-formats-plugins
   fonts-wqy-microhei xvfb xauth
   help2man man-db desktop-file-utils appstream dpkg-dev file

@@ -1,0 +1,73 @@
+// One remote of a clone on the virtual remote (write, read back, compare,
+// with its backup and journal entry), and a journal entry alone. The
+// virtual remote pauses through the clock for its transfers, 40 ms for a
+// table write, as a USB remote takes; the real clock is used here, so the
+// first figure shows what a clone of one remote costs beyond that write.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "device/FactoryTable.h"
+#include "device/VirtualRemote.h"
+#include "provisioning/TableWriter.h"
+#include "workflow/KeyCodeTable.h"
+
+namespace {
+
+using namespace kv;
+
+std::filesystem::path ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvlearn-bench-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
+                                                : std::filesystem::path();
+}
+
+provisioning::TableFile LearnedTableFile() {
+    const std::string table = workflow::MergeKeyRecord(
+        device::FactoryKeyCodeTable(),
+        "000100C70A0006100008"
+        "1A2B3C4D5E6F80C1828384858687");
+    return *provisioning::MakeTableFile({"KV R207A MASTER", "01", "02", "7315"}, table,
+                                        "2026-12-11T08:00:00Z", "kvlearn")
+                .file;
+}
+
+void BM_CloneOneRemote(benchmark::State& state) {
+    const std::filesystem::path folder = ScratchFolder();
+    device::SystemClock clock;
+    provisioning::SystemWallClock wallClock;
+    auto remote = device::VirtualRemote::Open(folder / "virtual-remote", clock).remote;
+    auto journal = provisioning::SqliteJournal::Open(folder / "journal.sqlite").journal;
+    provisioning::BackupStore backups(folder / "backups");
+    provisioning::ProvisioningPorts ports{*remote, *journal, backups, wallClock, "bench"};
+    const provisioning::TableFile source = LearnedTableFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        remote->PlugInAnother();
+        state.ResumeTiming();
+        const provisioning::WriteReport report = provisioning::WriteTableIntoRemote(ports, source);
+        if (report.outcome != provisioning::WriteOutcome::Written) {
+            state.SkipWithError(report.detail.c_str());
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_CloneOneRemote)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_JournalEntry(benchmark::State& state) {
+    const std::filesystem::path folder = ScratchFolder();
+    auto journal = provisioning::SqliteJournal::Open(folder / "journal.sqlite").journal;
+    const provisioning::JournalEntry entry{0, "2026-12-11T08:00:00Z", "KV R207A VIRTUAL 000001",
+                                           "7315", "01", "02", "crc32:F8A4A1D2", "", "started",
+                                           "bench", "backup /tmp/x.json"};
+    for (auto _ : state) {
+        const auto added = journal->Add(entry);
+        benchmark::DoNotOptimize(added.id);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_JournalEntry)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
