@@ -340,6 +340,23 @@ TEST_F(VirtualRemoteTest, AnotherRemotePluggedInHasAnotherIdentity) {
     EXPECT_EQ(Open()->Identity(), other);
 }
 
+TEST_F(VirtualRemoteTest, EachRemotePluggedInFromTheFactoryIsANewOneWithTheFactoryTable) {
+    auto remote = Open();
+    const std::string learned = workflow::MergeKeyRecord(FactoryKeyCodeTable(), workflow::EmptyKeyRecord("0A"));
+    ASSERT_TRUE(remote->WCodeDataKVHOTEL(learned.c_str()));
+    remote->SetIdentity({"KV R207A VIRTUAL 000099", "01", "03", "8888"});
+    remote->Unplug();
+    EXPECT_EQ(remote->PlugInAnother(),
+              (RemoteIdentity{"KV R207A VIRTUAL 000100", "01", "02", "7315"}));
+    EXPECT_TRUE(remote->link_state());
+    EXPECT_EQ(remote->FlashText(), FactoryKeyCodeTable());
+    EXPECT_EQ(remote->PlugInAnother().identity, "KV R207A VIRTUAL 000101");
+    remote->SetIdentity({"HOTEL A", "01", "02", "7315"});
+    EXPECT_EQ(remote->PlugInAnother().identity, "KV R207A VIRTUAL 000001");
+    remote.reset();
+    EXPECT_EQ(Open()->Identity().identity, "KV R207A VIRTUAL 000001") << "kept for the next start";
+}
+
 struct FaultCase {
     const char* name;
     RemoteOperation operation;
