@@ -18,16 +18,16 @@ namespace {
 using namespace kv;
 
 std::filesystem::path ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvlearn-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "kvlearn-bench-XXXXXX").string();
     return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
                                                 : std::filesystem::path();
 }
 
 provisioning::TableFile LearnedTableFile() {
-    const std::string table = workflow::MergeKeyRecord(
-        device::FactoryKeyCodeTable(),
-        "000100C70A0006100008"
-        "1A2B3C4D5E6F80C1828384858687");
+    const std::string table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
+                                                       "000100C70A0006100008"
+                                                       "1A2B3C4D5E6F80C1828384858687");
     return *provisioning::MakeTableFile({"KV R207A MASTER", "01", "02", "7315"}, table,
                                         "2026-12-11T08:00:00Z", "kvlearn")
                 .file;
@@ -59,9 +59,17 @@ BENCHMARK(BM_CloneOneRemote)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_JournalEntry(benchmark::State& state) {
     const std::filesystem::path folder = ScratchFolder();
     auto journal = provisioning::SqliteJournal::Open(folder / "journal.sqlite").journal;
-    const provisioning::JournalEntry entry{0, "2026-12-11T08:00:00Z", "KV R207A VIRTUAL 000001",
-                                           "7315", "01", "02", "crc32:F8A4A1D2", "", "started",
-                                           "bench", "backup /tmp/x.json"};
+    const provisioning::JournalEntry entry{0,
+                                           "2026-12-11T08:00:00Z",
+                                           "KV R207A VIRTUAL 000001",
+                                           "7315",
+                                           "01",
+                                           "02",
+                                           "crc32:F8A4A1D2",
+                                           "",
+                                           "started",
+                                           "bench",
+                                           "backup /tmp/x.json"};
     for (auto _ : state) {
         const auto added = journal->Add(entry);
         benchmark::DoNotOptimize(added.id);

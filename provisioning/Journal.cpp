@@ -26,7 +26,9 @@ constexpr const char* kSchema =
 // A prepared statement that finalises itself.
 class Statement {
   public:
-    Statement(sqlite3* db, const char* sql) { ::sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+    Statement(sqlite3* db, const char* sql) {
+        ::sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    }
     ~Statement() { ::sqlite3_finalize(statement_); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -40,10 +42,11 @@ class Statement {
     int Step() { return ::sqlite3_step(statement_); }
     std::string Column(int index) const {
         const auto* text = ::sqlite3_column_text(statement_, index);
-        return text == nullptr ? std::string{}
-                               : std::string(reinterpret_cast<const char*>(text),
-                                             static_cast<std::size_t>(
-                                                 ::sqlite3_column_bytes(statement_, index)));
+        return text == nullptr
+                   ? std::string{}
+                   : std::string(
+                         reinterpret_cast<const char*>(text),
+                         static_cast<std::size_t>(::sqlite3_column_bytes(statement_, index)));
     }
     std::int64_t Integer(int index) const { return ::sqlite3_column_int64(statement_, index); }
 
@@ -67,8 +70,8 @@ SqliteJournal::Opened SqliteJournal::Open(const std::filesystem::path& file, int
         std::filesystem::create_directories(file.parent_path(), error);
     }
     sqlite3* db = nullptr;
-    const int opened = ::sqlite3_open_v2(file.c_str(), &db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int opened =
+        ::sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (opened != SQLITE_OK) {
         std::string why = db != nullptr ? ::sqlite3_errmsg(db) : ::sqlite3_errstr(opened);
         ::sqlite3_close(db);
@@ -109,7 +112,8 @@ Journal::Added SqliteJournal::Add(const JournalEntry& entry) {
 
 std::string SqliteJournal::Finish(std::int64_t id, const std::string& result,
                                   const std::string& checksumAfter, const std::string& detail) {
-    Statement update(db_, "UPDATE writes SET result = ?, checksum_after = ?, detail = ? WHERE id = ?");
+    Statement update(db_,
+                     "UPDATE writes SET result = ?, checksum_after = ?, detail = ? WHERE id = ?");
     if (!update.Ready()) {
         return Problem(db_, "cannot complete journal entry " + std::to_string(id));
     }

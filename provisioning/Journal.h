@@ -72,8 +72,8 @@ class SqliteJournal final : public Journal {
     SqliteJournal& operator=(const SqliteJournal&) = delete;
 
     Added Add(const JournalEntry& entry) override;
-    std::string Finish(std::int64_t id, const std::string& result,
-                       const std::string& checksumAfter, const std::string& detail) override;
+    std::string Finish(std::int64_t id, const std::string& result, const std::string& checksumAfter,
+                       const std::string& detail) override;
 
     // The entries from `since` on (a date "2026-12-12" or a time as the
     // journal writes it; empty: all), oldest first.

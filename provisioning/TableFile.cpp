@@ -38,13 +38,12 @@ TableFileResult Checked(TableFile file) {
     const device::RemoteIdentity identity{file.remote.identity, file.remote.majorVersion,
                                           file.remote.minorVersion, file.remote.typeCode};
     if (!workflow::RemoteRefusal(device::BasicInfoText(identity)).empty()) {
-        return Refuse(TableFileFault::OtherRemoteType,
-                      "type " + file.remote.typeCode + ", version " + file.remote.majorVersion +
-                          "." + file.remote.minorVersion);
+        return Refuse(TableFileFault::OtherRemoteType, "type " + file.remote.typeCode +
+                                                           ", version " + file.remote.majorVersion +
+                                                           "." + file.remote.minorVersion);
     }
     if (const workflow::TableFault fault = workflow::CheckKeyCodeTable(file.table);
-        fault != workflow::TableFault::None ||
-        file.table.find('\0') != std::string::npos) {
+        fault != workflow::TableFault::None || file.table.find('\0') != std::string::npos) {
         return Refuse(TableFileFault::TableNotWritable, workflow::DescribeTableFault(fault));
     }
     return {std::move(file), TableFileFault::None, {}};
@@ -65,7 +64,8 @@ const std::string* Text(const Json& object, const char* name) {
 std::string PrintableIdentity(std::string_view rawIdentity) {
     rawIdentity = rawIdentity.substr(0, kIdentityWidth);
     const std::size_t end = rawIdentity.find_last_not_of(std::string_view(" \0", 2));
-    rawIdentity = end == std::string_view::npos ? std::string_view{} : rawIdentity.substr(0, end + 1);
+    rawIdentity =
+        end == std::string_view::npos ? std::string_view{} : rawIdentity.substr(0, end + 1);
     std::string printable;
     for (const char c : rawIdentity) {
         const auto byte = static_cast<unsigned char>(c);
@@ -137,8 +137,12 @@ bool HoldsLearnedKeys(const std::vector<std::string>& keyStates) {
 
 TableFileResult MakeTableFile(const RemoteSummary& remote, std::string_view tableRead,
                               std::string savedAt, std::string program) {
-    TableFile file{remote, std::move(savedAt), std::move(program),
-                   std::string(tableRead.substr(0, tableRead.find('\0'))), {}, {}};
+    TableFile file{remote,
+                   std::move(savedAt),
+                   std::move(program),
+                   std::string(tableRead.substr(0, tableRead.find('\0'))),
+                   {},
+                   {}};
     std::optional<std::vector<std::string>> states = workflow::ParseCodeTypeData(file.table);
     if (!states) {
         return Refuse(TableFileFault::TableNotWritable, "counts, pairs or entries not readable");
@@ -255,7 +259,7 @@ TableFileResult LoadTableFile(const std::filesystem::path& file) {
 
 TableFileFault SaveTableFile(const std::filesystem::path& file, const TableFile& table) {
     return device::FlashStore(file).Save(TableFileText(table)) ? TableFileFault::None
-                                                                 : TableFileFault::SaveFailed;
+                                                               : TableFileFault::SaveFailed;
 }
 
 }  // namespace kv::provisioning

@@ -19,7 +19,7 @@ struct RemoteSummary {
     std::string identity;
     std::string majorVersion;  // two characters, as the remote sent them
     std::string minorVersion;
-    std::string typeCode;      // four characters
+    std::string typeCode;  // four characters
 
     friend bool operator==(const RemoteSummary&, const RemoteSummary&) = default;
 };
@@ -36,11 +36,11 @@ inline constexpr int kTableFileVersion = 1;
 inline constexpr std::size_t kMaxTableFileBytes = 256 * 1024;
 
 struct TableFile {
-    RemoteSummary remote;    // the remote the table was read from
-    std::string savedAt;     // UTC, "2026-12-12T14:50:07Z"
-    std::string program;     // which program saved it
-    std::string table;       // the key-code table's image as hex text, without filler
-    std::vector<std::string> keyStates;        // "CC|S", as derived from the table
+    RemoteSummary remote;                // the remote the table was read from
+    std::string savedAt;                 // UTC, "2026-12-12T14:50:07Z"
+    std::string program;                 // which program saved it
+    std::string table;                   // the key-code table's image as hex text, without filler
+    std::vector<std::string> keyStates;  // "CC|S", as derived from the table
     std::map<std::string, std::string> styles;  // key code -> code style, where known
 };
 

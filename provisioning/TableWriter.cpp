@@ -115,8 +115,12 @@ WriteReport WriteTableIntoRemote(ProvisioningPorts& ports, const TableFile& sour
     }
     // The table the remote held is kept as it was, even when it would not
     // pass as a table file of ours: the backup is what undoes the write.
-    TableFile before{report.info.remote, UtcStamp(ports.wallClock.Now()), ports.program,
-                     ImageOf(present), {}, {}};
+    TableFile before{report.info.remote,
+                     UtcStamp(ports.wallClock.Now()),
+                     ports.program,
+                     ImageOf(present),
+                     {},
+                     {}};
     const TableFileResult parsed =
         MakeTableFile(report.info.remote, present, before.savedAt, ports.program);
     if (parsed.file) {
@@ -130,8 +134,8 @@ WriteReport WriteTableIntoRemote(ProvisioningPorts& ports, const TableFile& sour
     const BackupStore::Saved backup =
         ports.backups.Save(before, CompactUtcStamp(ports.wallClock.Now()));
     if (backup.file.empty()) {
-        return Recorded(ports, std::move(report), WriteOutcome::BackupFailed,
-                        kJournalBackupFailed, backup.error);
+        return Recorded(ports, std::move(report), WriteOutcome::BackupFailed, kJournalBackupFailed,
+                        backup.error);
     }
     report.backup = backup.file;
     report.detail = "backup " + backup.file.string();

@@ -41,16 +41,16 @@ RemoteTableRead ReadRemoteTable(device::RemoteDevice& device, WallClock& wallClo
                                 const std::string& program);
 
 enum class WriteOutcome {
-    Written,           // written, read back and found equal
-    AlreadyHeld,       // the remote held this table already; nothing written
-    NoRemote,          // unplugged, or its basic information cannot be read
-    Refused,           // a type or version identification refuses
-    Declined,          // holds learned keys and overwriting them was not allowed
-    ReadFailed,        // its present table could not be read: no backup, no write
-    BackupFailed,      // the backup could not be saved: no write
-    JournalFailed,     // the journal entry could not be made: no write
-    WriteFailed,       // the remote refused the write
-    VerifyFailed,      // what was read back differs (or could not be read)
+    Written,        // written, read back and found equal
+    AlreadyHeld,    // the remote held this table already; nothing written
+    NoRemote,       // unplugged, or its basic information cannot be read
+    Refused,        // a type or version identification refuses
+    Declined,       // holds learned keys and overwriting them was not allowed
+    ReadFailed,     // its present table could not be read: no backup, no write
+    BackupFailed,   // the backup could not be saved: no write
+    JournalFailed,  // the journal entry could not be made: no write
+    WriteFailed,    // the remote refused the write
+    VerifyFailed,   // what was read back differs (or could not be read)
 };
 
 struct WriteReport {

@@ -342,7 +342,8 @@ TEST_F(VirtualRemoteTest, AnotherRemotePluggedInHasAnotherIdentity) {
 
 TEST_F(VirtualRemoteTest, EachRemotePluggedInFromTheFactoryIsANewOneWithTheFactoryTable) {
     auto remote = Open();
-    const std::string learned = workflow::MergeKeyRecord(FactoryKeyCodeTable(), workflow::EmptyKeyRecord("0A"));
+    const std::string learned =
+        workflow::MergeKeyRecord(FactoryKeyCodeTable(), workflow::EmptyKeyRecord("0A"));
     ASSERT_TRUE(remote->WCodeDataKVHOTEL(learned.c_str()));
     remote->SetIdentity({"KV R207A VIRTUAL 000099", "01", "03", "8888"});
     remote->Unplug();

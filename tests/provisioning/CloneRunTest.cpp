@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sqlite3.h>
 
 #include <functional>
@@ -25,7 +24,9 @@ class FaultyCable final : public device::RemoteDevice {
 
     bool link_state() override { return remote_.link_state(); }
     bool RBasicInfo(char* buffer) override { return remote_.RBasicInfo(buffer); }
-    bool RCodeTypeDataKVhotel(char* buffer) override { return remote_.RCodeTypeDataKVhotel(buffer); }
+    bool RCodeTypeDataKVhotel(char* buffer) override {
+        return remote_.RCodeTypeDataKVhotel(buffer);
+    }
     bool SetCodeCarrierWave() override { return remote_.SetCodeCarrierWave(); }
     bool RCollectCodeInfo(char* buffer) override { return remote_.RCollectCodeInfo(buffer); }
     bool WCodeDataKVHOTEL(const char* text) override {
@@ -71,7 +72,8 @@ TEST_F(CloneRunTest, ClonesOneLearnedTableIntoFiftyRemotesInARow) {
         ASSERT_TRUE(handled);
         EXPECT_EQ(handled->kind, CloneEvent::Kind::RemoteHandled);
         EXPECT_EQ(handled->number, n);
-        EXPECT_EQ(handled->report.outcome, faulty ? WriteOutcome::WriteFailed : WriteOutcome::Written);
+        EXPECT_EQ(handled->report.outcome,
+                  faulty ? WriteOutcome::WriteFailed : WriteOutcome::Written);
         EXPECT_EQ(handled->report.info.remote.identity, identities.back());
         EXPECT_EQ(remote_->FlashText(), faulty ? factory : source.table);
 
@@ -218,27 +220,74 @@ bool Agrees(const RemoteSummary&) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, OneRemoteTest,
-    ::testing::Values(
-        RemoteCase{"FactoryRemoteIsWritten", Nothing, false, {}, WriteOutcome::Written,
-                   kJournalWritten, true, 1},
-        RemoteCase{"UnpluggedRemoteIsNoRemote", Unplugged, false, {}, WriteOutcome::NoRemote,
-                   nullptr, false, 0},
-        RemoteCase{"OldFirmwareIsRefused", OldFirmware, false, {}, WriteOutcome::Refused,
-                   kJournalRefused, false, 0},
-        RemoteCase{"NewerMinorVersionIsRefused", NewerMinorVersion, false, {},
-                   WriteOutcome::Refused, kJournalRefused, false, 0},
-        RemoteCase{"UnreadableTableIsNeitherBackedUpNorWritten", TableReadFails, false, {},
-                   WriteOutcome::ReadFailed, kJournalReadFailed, false, 0},
-        RemoteCase{"LockedJournalStopsTheWrite", Nothing, true, {}, WriteOutcome::JournalFailed,
-                   nullptr, false, 1},
-        RemoteCase{"WriteFaultIsJournalled", TableWriteFails, false, {},
-                   WriteOutcome::WriteFailed, kJournalWriteFailed, false, 1},
-        RemoteCase{"DifferentReadBackIsAVerifyFault", StoresSomethingElse, false, {},
-                   WriteOutcome::VerifyFailed, kJournalVerifyFailed, false, 1},
-        RemoteCase{"LearnedKeysAreKeptWhenTheOperatorDeclines", LearnedRemote, false, Declines,
-                   WriteOutcome::Declined, kJournalDeclined, false, 0},
-        RemoteCase{"LearnedKeysAreOverwrittenWhenTheOperatorAgrees", LearnedRemote, false, Agrees,
-                   WriteOutcome::Written, kJournalWritten, true, 1}),
+    ::testing::Values(RemoteCase{"FactoryRemoteIsWritten",
+                                 Nothing,
+                                 false,
+                                 {},
+                                 WriteOutcome::Written,
+                                 kJournalWritten,
+                                 true,
+                                 1},
+                      RemoteCase{"UnpluggedRemoteIsNoRemote",
+                                 Unplugged,
+                                 false,
+                                 {},
+                                 WriteOutcome::NoRemote,
+                                 nullptr,
+                                 false,
+                                 0},
+                      RemoteCase{"OldFirmwareIsRefused",
+                                 OldFirmware,
+                                 false,
+                                 {},
+                                 WriteOutcome::Refused,
+                                 kJournalRefused,
+                                 false,
+                                 0},
+                      RemoteCase{"NewerMinorVersionIsRefused",
+                                 NewerMinorVersion,
+                                 false,
+                                 {},
+                                 WriteOutcome::Refused,
+                                 kJournalRefused,
+                                 false,
+                                 0},
+                      RemoteCase{"UnreadableTableIsNeitherBackedUpNorWritten",
+                                 TableReadFails,
+                                 false,
+                                 {},
+                                 WriteOutcome::ReadFailed,
+                                 kJournalReadFailed,
+                                 false,
+                                 0},
+                      RemoteCase{"LockedJournalStopsTheWrite",
+                                 Nothing,
+                                 true,
+                                 {},
+                                 WriteOutcome::JournalFailed,
+                                 nullptr,
+                                 false,
+                                 1},
+                      RemoteCase{"WriteFaultIsJournalled",
+                                 TableWriteFails,
+                                 false,
+                                 {},
+                                 WriteOutcome::WriteFailed,
+                                 kJournalWriteFailed,
+                                 false,
+                                 1},
+                      RemoteCase{"DifferentReadBackIsAVerifyFault",
+                                 StoresSomethingElse,
+                                 false,
+                                 {},
+                                 WriteOutcome::VerifyFailed,
+                                 kJournalVerifyFailed,
+                                 false,
+                                 1},
+                      RemoteCase{"LearnedKeysAreKeptWhenTheOperatorDeclines", LearnedRemote, false,
+                                 Declines, WriteOutcome::Declined, kJournalDeclined, false, 0},
+                      RemoteCase{"LearnedKeysAreOverwrittenWhenTheOperatorAgrees", LearnedRemote,
+                                 false, Agrees, WriteOutcome::Written, kJournalWritten, true, 1}),
     test::CaseName());
 
 TEST_F(CloneRunTest, RemoteHoldingTheTableAlreadyIsNotWrittenAgain) {

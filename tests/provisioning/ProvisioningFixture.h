@@ -31,8 +31,7 @@ inline std::string LearnedKeyRecord(const std::string& code, const std::string& 
 // the first remote of a hotel.
 inline std::string LearnedTable() {
     const std::string withPower = workflow::MergeKeyRecord(
-        device::FactoryKeyCodeTable(),
-        LearnedKeyRecord("00", "1A2B3C4D5E6F", "80C1828384858687"));
+        device::FactoryKeyCodeTable(), LearnedKeyRecord("00", "1A2B3C4D5E6F", "80C1828384858687"));
     return workflow::MergeKeyRecord(withPower,
                                     LearnedKeyRecord("0A", "1A2B3C4D5E6F", "9091929394"));
 }
@@ -60,9 +59,9 @@ class ProvisioningFixture : public ::testing::Test {
 
     // The learned table as read from a remote, ready to be cloned.
     provisioning::TableFile LearnedTableFile() {
-        provisioning::TableFileResult made = provisioning::MakeTableFile(
-            {"KV R207A MASTER", "01", "02", "7315"}, LearnedTable(), "2026-12-11T08:00:00Z",
-            "kvlearn");
+        provisioning::TableFileResult made =
+            provisioning::MakeTableFile({"KV R207A MASTER", "01", "02", "7315"}, LearnedTable(),
+                                        "2026-12-11T08:00:00Z", "kvlearn");
         EXPECT_TRUE(made.file) << provisioning::DescribeTableFileFault(made.fault);
         return made.file.value_or(provisioning::TableFile{});
     }

@@ -12,9 +12,9 @@ namespace {
 class DeviceCommandTest : public KvcodesTest {
   protected:
     std::string LearnedTableFile() const {
-        const provisioning::TableFileResult made = provisioning::MakeTableFile(
-            {"KV R207A MASTER", "01", "02", "7315"}, test::LearnedTable(),
-            "2026-12-11T08:00:00Z", "kvlearn");
+        const provisioning::TableFileResult made =
+            provisioning::MakeTableFile({"KV R207A MASTER", "01", "02", "7315"},
+                                        test::LearnedTable(), "2026-12-11T08:00:00Z", "kvlearn");
         EXPECT_TRUE(made.file);
         return Write("hotel.json", provisioning::TableFileText(*made.file));
     }
@@ -67,10 +67,12 @@ TEST_F(DeviceCommandTest, FailedWriteExitsWithOneAndNamesTheBackup) {
     Write("data/virtual-remote/switches", "table-write-fails 1\n");
     const RunResult write = Device("write-table " + file);
     EXPECT_EQ(write.exitCode, 1);
-    EXPECT_NE(write.err.find("remote failed: KV R207A VIRTUAL 000001: the remote refused the write; backup "),
+    EXPECT_NE(write.err.find(
+                  "remote failed: KV R207A VIRTUAL 000001: the remote refused the write; backup "),
               std::string::npos)
         << write.err;
-    EXPECT_NE(write.err.find("data/backups/KV_R207A_VIRTUAL_000001-"), std::string::npos) << write.err;
+    EXPECT_NE(write.err.find("data/backups/KV_R207A_VIRTUAL_000001-"), std::string::npos)
+        << write.err;
     const RunResult journal = Run("journal --data data");
     EXPECT_NE(journal.out.find("write failed"), std::string::npos) << journal.out;
 }

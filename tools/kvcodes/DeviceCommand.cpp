@@ -18,7 +18,8 @@ constexpr const char* kUsage =
     "usage: kvcodes device info [--virtual] [--data DIR]\n"
     "       kvcodes device read-table [-o FILE] [--virtual] [--data DIR]\n"
     "       kvcodes device write-table FILE [--virtual] [--data DIR]\n"
-    "       kvcodes device clone FILE [--count N] [--overwrite-learned] [--virtual] [--data DIR]\n\n"
+    "       kvcodes device clone FILE [--count N] [--overwrite-learned] [--virtual] [--data "
+    "DIR]\n\n"
     "Talks to the remote through libtarvio.so when it can be loaded (beside kvcodes, then the\n"
     "system's library path), otherwise, or with --virtual, to the virtual remote.\n\n"
     "info         the remote's identity, versions and type, and whether kvlearn serves it\n"
@@ -89,12 +90,10 @@ std::optional<provisioning::TableFile> LoadSource(const DeviceOptions& options, 
         BadInput(io, command, "needs one table FILE");
         return std::nullopt;
     }
-    const provisioning::TableFileResult loaded =
-        provisioning::LoadTableFile(options.positional[1]);
+    const provisioning::TableFileResult loaded = provisioning::LoadTableFile(options.positional[1]);
     if (!loaded.file) {
         BadInput(io, command,
-                 options.positional[1] + ": " +
-                     provisioning::DescribeTableFileFault(loaded.fault) +
+                 options.positional[1] + ": " + provisioning::DescribeTableFileFault(loaded.fault) +
                      (loaded.detail.empty() ? "" : " (" + loaded.detail + ")") +
                      "; nothing written");
     }
@@ -110,7 +109,8 @@ bool Report(const provisioning::WriteReport& report, const std::string& who, Com
                    << report.checksumAfter << "), backup " << report.backup.string() << '\n';
             break;
         case WriteOutcome::AlreadyHeld:
-            io.out << who << " done: " << identity << " holds this table already; nothing written\n";
+            io.out << who << " done: " << identity
+                   << " holds this table already; nothing written\n";
             break;
         case WriteOutcome::NoRemote:
             io.err << who << ": " << report.detail << '\n';
@@ -120,8 +120,10 @@ bool Report(const provisioning::WriteReport& report, const std::string& who, Com
             break;
     }
     if (!report.journalProblem.empty()) {
-        io.err << who << ": the journal entry " << (report.outcome == WriteOutcome::JournalFailed ? "could not be made" : "is incomplete") << ": "
-               << report.journalProblem << '\n';
+        io.err << who << ": the journal entry "
+               << (report.outcome == WriteOutcome::JournalFailed ? "could not be made"
+                                                                 : "is incomplete")
+               << ": " << report.journalProblem << '\n';
     }
     return provisioning::Succeeded(report.outcome);
 }
@@ -135,9 +137,8 @@ int WriteTable(DeviceSession& session, const provisioning::TableFile& source, Co
     }
     provisioning::ProvisioningPorts ports{session.Device(), *journal, session.Backups(),
                                           session.WallClock(), kProgram};
-    return Report(provisioning::WriteTableIntoRemote(ports, source), "remote", io)
-               ? kExitResult
-               : kExitNoResult;
+    return Report(provisioning::WriteTableIntoRemote(ports, source), "remote", io) ? kExitResult
+                                                                                   : kExitNoResult;
 }
 
 int Clone(DeviceSession& session, const DeviceOptions& options,
@@ -159,8 +160,8 @@ int Clone(DeviceSession& session, const DeviceOptions& options,
     sigemptyset(&action.sa_mask);
     struct sigaction previous {};
     ::sigaction(SIGINT, &action, &previous);
-    io.out << "cloning " << options.positional[1] << " (" << provisioning::TableChecksum(source.table)
-           << "): plug in a remote; Ctrl-C ends\n"
+    io.out << "cloning " << options.positional[1] << " ("
+           << provisioning::TableChecksum(source.table) << "): plug in a remote; Ctrl-C ends\n"
            << std::flush;
     while (interrupted == 0 && !(options.count && clone.RemotesSeen() >= *options.count)) {
         if (const std::optional<provisioning::CloneEvent> event = clone.Poll()) {
@@ -197,8 +198,9 @@ int RunDevice(const std::vector<std::string>& args, CommandIo& io) {
     }
     const std::string verb = options.positional.empty() ? "" : options.positional[0];
     if (verb != "info" && verb != "read-table" && verb != "write-table" && verb != "clone") {
-        return BadInput(io, kName,
-                        "expected info, read-table, write-table or clone (see kvcodes device --help)");
+        return BadInput(
+            io, kName,
+            "expected info, read-table, write-table or clone (see kvcodes device --help)");
     }
     if ((verb == "info" || verb == "read-table") && options.positional.size() != 1) {
         return BadInput(io, kName, verb + " takes no FILE");

@@ -32,7 +32,8 @@ std::string ParseDeviceOptions(const std::vector<std::string>& args, DeviceOptio
         } else if (arg == "--count") {
             const std::string& value = args[++i];
             int count = 0;
-            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+            const auto [end, error] =
+                std::from_chars(value.data(), value.data() + value.size(), count);
             if (error != std::errc() || end != value.data() + value.size() || count < 1) {
                 return "--count needs a whole number of remotes, 1 or more";
             }
@@ -54,7 +55,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const DeviceOptions& options,
     std::unique_ptr<DeviceSession> session(new DeviceSession(options.dataFolder));
     const std::filesystem::path virtualFolder = options.dataFolder / "virtual-remote";
     if (options.forceVirtual) {
-        device::VirtualRemote::Opened opened = device::VirtualRemote::Open(virtualFolder, session->clock_);
+        device::VirtualRemote::Opened opened =
+            device::VirtualRemote::Open(virtualFolder, session->clock_);
         if (!opened.remote) {
             io.err << "kvcodes " << command << ": " << opened.error << '\n';
             return nullptr;

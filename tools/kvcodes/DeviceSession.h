@@ -17,9 +17,9 @@ namespace kv::tools {
 
 // The options the device and journal commands share.
 struct DeviceOptions {
-    bool forceVirtual = false;        // --virtual
-    bool overwriteLearned = false;    // --overwrite-learned
-    std::filesystem::path dataFolder;  // --data DIR: backups, journal, virtual remote
+    bool forceVirtual = false;          // --virtual
+    bool overwriteLearned = false;      // --overwrite-learned
+    std::filesystem::path dataFolder;   // --data DIR: backups, journal, virtual remote
     std::optional<std::string> output;  // -o FILE
     std::optional<int> count;           // --count N
     std::optional<std::string> since;   // --since DATE

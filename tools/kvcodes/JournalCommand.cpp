@@ -33,9 +33,14 @@ std::string CsvField(const std::string& text) {
 }
 
 std::vector<std::string> Fields(const provisioning::JournalEntry& entry) {
-    return {entry.time,           entry.result,       entry.identity,
-            entry.typeCode,       entry.majorVersion + "." + entry.minorVersion,
-            entry.checksumBefore, entry.checksumAfter, entry.program,
+    return {entry.time,
+            entry.result,
+            entry.identity,
+            entry.typeCode,
+            entry.majorVersion + "." + entry.minorVersion,
+            entry.checksumBefore,
+            entry.checksumAfter,
+            entry.program,
             entry.detail};
 }
 
@@ -51,7 +56,8 @@ int RunJournal(const std::vector<std::string>& args, CommandIo& io) {
     const std::string since = options.since.value_or("");
     static const std::regex kDate(R"(\d{4}-\d{2}-\d{2}(T\d{2}:\d{2}:\d{2}Z)?)");
     if (!since.empty() && !std::regex_match(since, kDate)) {
-        return BadInput(io, kName, "--since needs a date such as 2026-12-12 or 2026-12-12T14:50:00Z");
+        return BadInput(io, kName,
+                        "--since needs a date such as 2026-12-12 or 2026-12-12T14:50:00Z");
     }
     const std::filesystem::path file = options.dataFolder / provisioning::kJournalFileName;
     std::error_code missing;
@@ -67,7 +73,8 @@ int RunJournal(const std::vector<std::string>& args, CommandIo& io) {
         return BadInput(io, kName, listed.error);
     }
     if (options.csv) {
-        io.out << "time,result,identity,type,version,checksum_before,checksum_after,program,detail\n";
+        io.out
+            << "time,result,identity,type,version,checksum_before,checksum_after,program,detail\n";
     }
     for (const provisioning::JournalEntry& entry : listed.entries) {
         const std::vector<std::string> fields = Fields(entry);
