@@ -49,7 +49,7 @@ QFont InfoFont() {
 
 }  // namespace
 
-MainWindowView::MainWindowView(workflow::Tmainlernix& window, Setup setup)
+MainWindowView::MainWindowView(workflow::MainWindowController& window, Setup setup)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       window_(window),
       setup_(std::move(setup)) {
@@ -59,7 +59,7 @@ MainWindowView::MainWindowView(workflow::Tmainlernix& window, Setup setup)
     colours.setColor(QPalette::Window, kWindowColour);
     setPalette(colours);
     setAutoFillBackground(true);
-    const workflow::Geometry& area = window_.Model().Image1.GetGeometry();
+    const workflow::Geometry& area = window_.Model().background.GetGeometry();
     setFixedSize(area.width, area.height);
     BuildControls();
     listener_ = window_.Model().AddListener(
@@ -72,8 +72,8 @@ MainWindowView::~MainWindowView() {
     window_.Model().SetClosedListener({});
 }
 
-IBtn* MainWindowView::Button(const QString& name) const {
-    return qobject_cast<IBtn*>(widgets_.value(name));
+ImageButton* MainWindowView::Button(const QString& name) const {
+    return qobject_cast<ImageButton*>(widgets_.value(name));
 }
 
 void MainWindowView::CentreOnScreen() {
@@ -87,38 +87,40 @@ void MainWindowView::CentreOnScreen() {
 void MainWindowView::BuildControls() {
     workflow::WindowModel& model = window_.Model();
     // Component order is stacking order: the background first, the buttons last.
-    AddPicture(model.Image1, this, false);
-    AddPicture(model.ykqbox, this, true);
-    AddPicture(model.Imagehint, this, true);
+    AddPicture(model.background, this, false);
+    AddPicture(model.remoteBox, this, true);
+    AddPicture(model.hintPicture, this, true);
     if (setup_.animationScreen != nullptr) {
         setup_.animationScreen->setParent(this);
-        Place(model.donghuaflash2, setup_.animationScreen);
+        Place(model.learningAnimation, setup_.animationScreen);
     }
-    AddLabel(model.runstate_lab, StatusFont(), Qt::AlignCenter);
-    for (Control* panel : {&model.Image4, &model.Image5, &model.Image7, &model.Image8}) {
+    AddLabel(model.statusLine, StatusFont(), Qt::AlignCenter);
+    for (Control* panel : {&model.learnedKeysPanel, &model.learningPanel, &model.deletingPanel,
+                           &model.noLearnedKeyPanel}) {
         AddPicture(*panel, this, false);
     }
-    for (Control* label :
-         {&model.lab_ykqtype, &model.lab_softver, &model.lab_gjbb, &model.lab_usbstate}) {
+    for (Control* label : {&model.remoteModelLabel, &model.softwareVersionLabel,
+                           &model.firmwareVersionLabel, &model.linkStateLabel}) {
         AddLabel(*label, InfoFont(), Qt::AlignLeft | Qt::AlignVCenter);
     }
-    for (workflow::IBtn* button : {&model.IBtn79, &model.updateibtn, &model.helpibtn,
-                                   &model.beginstudyibtn, &model.delstudykey}) {
-        IBtn* widget = AddButton(*button, this);
+    for (workflow::ImageButtonModel* button :
+         {&model.closeButton, &model.updateButton, &model.helpButton, &model.learnButton,
+          &model.deleteButton}) {
+        ImageButton* widget = AddButton(*button, this);
         // The four command buttons show the hand once the mouse has been over
         // them; nothing sets the cursor back.
-        if (button != &model.delstudykey) {
-            connect(widget, &IBtn::mouseMoved, widget,
+        if (button != &model.deleteButton) {
+            connect(widget, &ImageButton::mouseMoved, widget,
                     [widget] { widget->setCursor(Qt::PointingHandCursor); });
         }
     }
     QWidget* remote = widgets_.value(QStringLiteral("ykqbox"));
-    for (workflow::IBtn* key : model.KeyButtons()) {
+    for (workflow::ImageButtonModel* key : model.KeyButtons()) {
         AddButton(*key, remote);
     }
     AddSignalViewHooks(remote);
-    AddMemo(model.Memo1);
-    AddMemo(model.Memo2);
+    AddMemo(model.tableLog);
+    AddMemo(model.captureLog);
 }
 
 void MainWindowView::Place(const Control& control, QWidget* widget) {
@@ -195,8 +197,8 @@ void MainWindowView::AddMemo(Control& control) {
     };
 }
 
-IBtn* MainWindowView::AddButton(workflow::IBtn& button, QWidget* parent) {
-    auto* widget = new IBtn(button, setup_.pictures, setup_.shell, parent);
+ImageButton* MainWindowView::AddButton(workflow::ImageButtonModel& button, QWidget* parent) {
+    auto* widget = new ImageButton(button, setup_.pictures, setup_.shell, parent);
     widgets_.insert(Name(button), widget);
     renderers_[&button] = [widget](ControlChange change) {
         widget->Sync();
@@ -204,7 +206,7 @@ IBtn* MainWindowView::AddButton(workflow::IBtn& button, QWidget* parent) {
             widget->repaint();
         }
     };
-    connect(widget, &IBtn::clicked, this, [this, widget] { ButtonClicked(widget); });
+    connect(widget, &ImageButton::clicked, this, [this, widget] { ButtonClicked(widget); });
     return widget;
 }
 
@@ -215,25 +217,25 @@ void MainWindowView::Render(const Control& control, ControlChange change) {
     }
 }
 
-void MainWindowView::ButtonClicked(IBtn* button) {
+void MainWindowView::ButtonClicked(ImageButton* button) {
     workflow::WindowModel& model = window_.Model();
-    workflow::IBtn& pressed = button->Model();
-    if (&pressed == &model.IBtn79) {
-        window_.IBtn79Click();
-    } else if (&pressed == &model.updateibtn) {
-        window_.updateibtnClick();
-    } else if (&pressed == &model.helpibtn) {
-        helpibtnClick();
-    } else if (&pressed == &model.beginstudyibtn) {
-        window_.beginstudyibtnClick();
-    } else if (&pressed == &model.delstudykey) {
-        window_.delstudykeyClick();
+    workflow::ImageButtonModel& pressed = button->Model();
+    if (&pressed == &model.closeButton) {
+        window_.OnCloseButtonClicked();
+    } else if (&pressed == &model.updateButton) {
+        window_.OnUpdateButtonClicked();
+    } else if (&pressed == &model.helpButton) {
+        OnHelpButtonClicked();
+    } else if (&pressed == &model.learnButton) {
+        window_.OnLearnButtonClicked();
+    } else if (&pressed == &model.deleteButton) {
+        window_.OnDeleteButtonClicked();
     } else {
-        window_.KeyButtonClick(pressed);
+        window_.OnKeyButtonClicked(pressed);
     }
 }
 
-void MainWindowView::helpibtnClick() {
+void MainWindowView::OnHelpButtonClicked() {
     const bool opened = QFileInfo::exists(setup_.helpFile) &&
                         QDesktopServices::openUrl(QUrl::fromLocalFile(setup_.helpFile));
     if (!opened) {
@@ -264,12 +266,12 @@ bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
     auto* remote = widgets_.value(QStringLiteral("ykqbox"));
     if (watched == remote && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* key = qobject_cast<IBtn*>(remote->childAt(mouse->position().toPoint()));
+        auto* key = qobject_cast<ImageButton*>(remote->childAt(mouse->position().toPoint()));
         if (mouse->button() == Qt::RightButton && key != nullptr) {
             // Once the key has finished with this release, so it moves back before the menu
             // takes the mouse.
             const QPoint at = mouse->globalPosition().toPoint();
-            const workflow::IBtn* model = &key->Model();
+            const workflow::ImageButtonModel* model = &key->Model();
             QMetaObject::invokeMethod(
                 this, [this, at, model] { ShowKeyMenu(at, *model); }, Qt::QueuedConnection);
             return true;
@@ -278,7 +280,8 @@ bool MainWindowView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void MainWindowView::ShowKeyMenu(const QPoint& globalPosition, const workflow::IBtn& key) {
+void MainWindowView::ShowKeyMenu(const QPoint& globalPosition,
+                                 const workflow::ImageButtonModel& key) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("keyMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -290,7 +293,7 @@ void MainWindowView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        window_.FormShow();
+        window_.OnShow();
     }
 }
 

@@ -7,11 +7,11 @@
 #include <functional>
 #include <unordered_map>
 
-#include "app/IBtn.h"
+#include "app/ImageButton.h"
 #include "app/PictureStore.h"
 #include "app/ShellOpen.h"
 #include "device/Dialogs.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 
 namespace kv::app {
 
@@ -27,19 +27,19 @@ class MainWindowView final : public QWidget {
         device::Dialogs& dialogs;
         ShellOpen shell;
         QString helpFile;
-        // The label the learning animation plays on; placed at donghuaflash2.
+        // The label the learning animation plays on; placed at learningAnimation.
         QWidget* animationScreen = nullptr;
         // Opens the signal view for a key, or for the last capture's key when given none. When
         // empty, the window offers no signal view.
-        std::function<void(const workflow::IBtn* key)> showSignal;
+        std::function<void(const workflow::ImageButtonModel* key)> showSignal;
     };
 
-    MainWindowView(workflow::Tmainlernix& window, Setup setup);
+    MainWindowView(workflow::MainWindowController& window, Setup setup);
     ~MainWindowView() override;
 
     // The widget that shows the named control; nullptr when none does.
     QWidget* ControlWidget(const QString& name) const { return widgets_.value(name); }
-    IBtn* Button(const QString& name) const;
+    ImageButton* Button(const QString& name) const;
 
     // Centres the window on the primary screen.
     void CentreOnScreen();
@@ -58,16 +58,16 @@ class MainWindowView final : public QWidget {
     void AddPicture(workflow::Control& control, QWidget* parent, bool stretch);
     void AddLabel(workflow::Control& control, const QFont& font, Qt::Alignment alignment);
     void AddMemo(workflow::Control& control);
-    IBtn* AddButton(workflow::IBtn& button, QWidget* parent);
+    ImageButton* AddButton(workflow::ImageButtonModel& button, QWidget* parent);
     void Place(const workflow::Control& control, QWidget* widget);
     void Render(const workflow::Control& control, workflow::ControlChange change);
-    void ButtonClicked(IBtn* button);
-    void helpibtnClick();
+    void ButtonClicked(ImageButton* button);
+    void OnHelpButtonClicked();
     void AddSignalViewHooks(QWidget* remote);
-    void ShowKeyMenu(const QPoint& globalPosition, const workflow::IBtn& key);
+    void ShowKeyMenu(const QPoint& globalPosition, const workflow::ImageButtonModel& key);
     void ModelClosed();
 
-    workflow::Tmainlernix& window_;
+    workflow::MainWindowController& window_;
     Setup setup_;
     workflow::WindowModel::ListenerId listener_ = 0;
     QHash<QString, QWidget*> widgets_;

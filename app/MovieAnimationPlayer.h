@@ -10,7 +10,7 @@
 namespace kv::app {
 
 // Plays the learning animation with a QMovie on a label that the main window
-// places where `donghuaflash2` sits. The window model decides whether the
+// places where `learningAnimation` sits. The window model decides whether the
 // label shows; this only loads, starts and stops the movie.
 class MovieAnimationPlayer final : public workflow::AnimationPlayer {
   public:

@@ -68,13 +68,15 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
                                     *program->threads_};
     workflow::MainWindowSettings settings{setup.programDir.toStdString(), setup.animationFile,
                                           [] { QCoreApplication::processEvents(); }};
-    program->window_ = std::make_unique<workflow::Tmainlernix>(ports, settings);
+    program->window_ = std::make_unique<workflow::MainWindowController>(ports, settings);
     program->view_ = std::make_unique<MainWindowView>(
         *program->window_,
-        MainWindowView::Setup{
-            program->pictures_, program->dialogs_, OpenWithDesktop,
-            setup.programDir + QStringLiteral("studyhelp.html"), program->animation_.Screen(),
-            [raw = program.get()](const workflow::IBtn* key) { raw->ShowSignalView(key); }});
+        MainWindowView::Setup{program->pictures_, program->dialogs_, OpenWithDesktop,
+                              setup.programDir + QStringLiteral("studyhelp.html"),
+                              program->animation_.Screen(),
+                              [raw = program.get()](const workflow::ImageButtonModel* key) {
+                                  raw->ShowSignalView(key);
+                              }});
     if (program->device_.virtualRemote != nullptr) {
         program->panel_ = std::make_unique<VirtualRemotePanel>(*program->device_.virtualRemote);
     }
@@ -97,7 +99,7 @@ Program::~Program() {
 }
 
 void Program::Start() {
-    auto splash = std::make_unique<TForm1>();
+    auto splash = std::make_unique<SplashWindow>();
     splash->show();
     splash->repaint();
     // Identification's boxes belong to the splash and block only it, so the
@@ -107,7 +109,7 @@ void Program::Start() {
     ShowPanelBeside(*splash);
     QCoreApplication::processEvents();
 
-    window_->FormCreate();
+    window_->OnCreate();
     PauseOnSplash();
     dialogs_.SetParentWindow(nullptr);
     splash->hide();
@@ -148,13 +150,13 @@ void Program::ShowPanelBeside(const QWidget& window) {
     panel_->raise();
 }
 
-void Program::ShowSignalView(const workflow::IBtn* key) {
-    const std::string code = key != nullptr ? key->Code : window_->Captures().LastKey();
-    QString name = key != nullptr ? QString::fromStdString(key->Path) : QString();
+void Program::ShowSignalView(const workflow::ImageButtonModel* key) {
+    const std::string code = key != nullptr ? key->code : window_->Captures().LastKey();
+    QString name = key != nullptr ? QString::fromStdString(key->path) : QString();
     if (key == nullptr) {
-        for (const workflow::IBtn* button : window_->Model().KeyButtons()) {
-            if (!code.empty() && button->Code == code) {
-                name = QString::fromStdString(button->Path);
+        for (const workflow::ImageButtonModel* button : window_->Model().KeyButtons()) {
+            if (!code.empty() && button->code == code) {
+                name = QString::fromStdString(button->path);
                 break;
             }
         }

@@ -15,7 +15,7 @@
 #include "device/Clock.h"
 #include "device/RemoteDeviceFactory.h"
 #include "workflow/DeviceWorkerThreads.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/TransferCodeLibrary.h"
 
 namespace kv::app {
@@ -52,7 +52,7 @@ class Program {
     // is on screen does not leave that prompt behind.
     int Run();
 
-    workflow::Tmainlernix& Window() { return *window_; }
+    workflow::MainWindowController& Window() { return *window_; }
     MainWindowView& View() { return *view_; }
     QtDialogs& Dialogs() { return dialogs_; }
     MovieAnimationPlayer& Animation() { return animation_; }
@@ -62,7 +62,7 @@ class Program {
     // The signal view, once it has been opened.
     SignalViewWindow* SignalView() { return signalView_; }
     // Opens the signal view for a key, or for the last capture's key.
-    void ShowSignalView(const workflow::IBtn* key);
+    void ShowSignalView(const workflow::ImageButtonModel* key);
 
   private:
     void ShowMainWindow();
@@ -81,7 +81,7 @@ class Program {
     workflow::TransferCodeLibrary converter_;
     std::unique_ptr<workflow::KeyRecordEncoder> encoder_;
     std::unique_ptr<workflow::DeviceWorkerThreads> threads_;
-    std::unique_ptr<workflow::Tmainlernix> window_;
+    std::unique_ptr<workflow::MainWindowController> window_;
     std::unique_ptr<MainWindowView> view_;
     std::unique_ptr<VirtualRemotePanel> panel_;
     // A window of the main window's, closed and freed with it.

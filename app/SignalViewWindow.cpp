@@ -14,7 +14,8 @@
 
 namespace kv::app {
 
-signalplot::PlotInput KeySignalInput(const workflow::Tmainlernix& window, const std::string& code) {
+signalplot::PlotInput KeySignalInput(const workflow::MainWindowController& window,
+                                     const std::string& code) {
     signalplot::PlotInput input;
     const std::string* raw = window.Captures().Of(code);
     const auto capture = raw != nullptr ? signalplot::SignalOfRawCapture(*raw) : std::nullopt;

@@ -6,13 +6,14 @@
 
 #include "app/SignalPlotWidget.h"
 #include "signalplot/SignalPlot.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 
 namespace kv::app {
 
 // What the signal view shows for a key (two hex digits): its last capture of this run, and
 // the replay of the record the learning copy of the table holds for it.
-signalplot::PlotInput KeySignalInput(const workflow::Tmainlernix& window, const std::string& code);
+signalplot::PlotInput KeySignalInput(const workflow::MainWindowController& window,
+                                     const std::string& code);
 
 // The signal view: a window of its own beside the main window, with the plot, a button that
 // shows the whole signal again and one that saves what is shown as PNG or SVG.

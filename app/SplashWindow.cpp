@@ -5,7 +5,7 @@
 
 namespace kv::app {
 
-TForm1::TForm1()
+SplashWindow::SplashWindow()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("启动界面"));

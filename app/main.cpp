@@ -38,7 +38,7 @@ static bool AnswerInformationOption(int argc, char** argv) {
 
 // The program start: the splash, the main window with the remote's
 // identification, then the message loop until the main window closes.
-static int qidong(int argc, char** argv) {
+static int RunProgram(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kvlearn"));
 
@@ -55,5 +55,5 @@ int main(int argc, char** argv) {
     if (AnswerInformationOption(argc, argv)) {
         return 0;
     }
-    return qidong(argc, argv);
+    return RunProgram(argc, argv);
 }

@@ -19,8 +19,8 @@
 
 namespace {
 
+using kv::device::CodeCollector;
 using kv::device::CollectorPorts;
-using kv::device::TCollectCode;
 
 double ProcessCpuSeconds() {
     rusage usage{};
@@ -44,7 +44,7 @@ void SevenSecondCollection(benchmark::State& state) {
     kv::test::TestDispatcher ui;
     for (auto _ : state) {
         std::atomic<int> collectControl{kv::device::kCollectMayRun};
-        std::unique_ptr<TCollectCode> collector;
+        std::unique_ptr<CodeCollector> collector;
         bool ended = false;
         const double cpuBefore = ProcessCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();

@@ -92,7 +92,7 @@ void BM_CorpusLibraryHeld(benchmark::State& state) {
         state.SkipWithError(corpus.error.c_str());
         return;
     }
-    kv::codestyle::ArrCodeStyleNode styles;
+    kv::codestyle::CodeStyleList styles;
     if (!kv::codestyle::LoadCodeStyleLibrary(LibraryFile().string(), styles)) {
         state.SkipWithError("no style library beside the benchmark");
         return;

@@ -10,13 +10,13 @@
 
 namespace {
 
-using kv::codestyle::ArrCodeStyleNode;
+using kv::codestyle::CodeStyleList;
 using kv::codestyle::CodeStyleNode;
 
 // 63 styles the NEC capture does not fit, each refused at a different stage (its head, its
 // symbols or its period), and the NEC style last: the whole library is walked.
-ArrCodeStyleNode LibraryOf64() {
-    ArrCodeStyleNode library;
+CodeStyleList LibraryOf64() {
+    CodeStyleList library;
     for (std::uint32_t i = 0; i < 63; ++i) {
         CodeStyleNode style = kv::encoder::testing::NecStyle();
         style.name = "style" + std::to_string(i);

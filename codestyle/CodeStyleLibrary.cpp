@@ -88,7 +88,7 @@ CodeStyleNode DecodeCodeStyleRecord(std::string_view record) {
     return style;
 }
 
-bool LoadCodeStyleLibrary(std::istream& file, ArrCodeStyleNode& library) {
+bool LoadCodeStyleLibrary(std::istream& file, CodeStyleList& library) {
     if (ReadLengthPrefixedText(file) != lf::kHeaderText) {
         return false;
     }
@@ -112,7 +112,7 @@ bool LoadCodeStyleLibrary(std::istream& file, ArrCodeStyleNode& library) {
     return true;
 }
 
-bool LoadCodeStyleLibrary(const std::string& path, ArrCodeStyleNode& library) {
+bool LoadCodeStyleLibrary(const std::string& path, CodeStyleList& library) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) {
         return false;

@@ -21,10 +21,10 @@ std::string ReadLengthPrefixedText(std::istream& file);
 // cut short inside its name is dropped. A record whose counts break the limits that every stage
 // walking a style relies on (StyleWithinLimits) is skipped and the rest still load, so a damaged
 // entry costs that style only.
-bool LoadCodeStyleLibrary(const std::string& path, ArrCodeStyleNode& library);
+bool LoadCodeStyleLibrary(const std::string& path, CodeStyleList& library);
 
 // The same, from an open stream positioned at the header's length byte.
-bool LoadCodeStyleLibrary(std::istream& file, ArrCodeStyleNode& library);
+bool LoadCodeStyleLibrary(std::istream& file, CodeStyleList& library);
 
 // The style held by one record's bytes (name and body, at most 1033 bytes; missing bytes read
 // as zeros). Limits are not checked here.

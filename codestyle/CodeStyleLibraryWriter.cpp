@@ -57,7 +57,7 @@ std::string EncodeCodeStyleRecord(const CodeStyleNode& style) {
     return writer.Take();
 }
 
-std::string CodeStyleLibraryBytes(const ArrCodeStyleNode& library) {
+std::string CodeStyleLibraryBytes(const CodeStyleList& library) {
     std::string bytes;
     bytes.reserve(1 + lf::kHeaderText.size() + library.size() * lf::kRecordSize);
     bytes.push_back(static_cast<char>(lf::kHeaderText.size()));
@@ -68,7 +68,7 @@ std::string CodeStyleLibraryBytes(const ArrCodeStyleNode& library) {
     return bytes;
 }
 
-bool WriteCodeStyleLibrary(const std::string& path, const ArrCodeStyleNode& library) {
+bool WriteCodeStyleLibrary(const std::string& path, const CodeStyleList& library) {
     const std::string bytes = CodeStyleLibraryBytes(library);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

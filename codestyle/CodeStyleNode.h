@@ -67,7 +67,7 @@ struct CodeStyleNode {
 };
 
 // The library in memory: the styles in file order, the first tried first.
-using ArrCodeStyleNode = std::vector<CodeStyleNode>;
+using CodeStyleList = std::vector<CodeStyleNode>;
 
 // True when every count of the style stays inside the arrays it counts and the repeat count
 // inside the sequence, which is what every stage that walks a style relies on. All shapes and

@@ -454,8 +454,8 @@ std::pair<std::size_t, std::size_t> ListSize(const CodeStyleNode& style, std::si
 
 }  // namespace
 
-ArrCodeStyleNode CodeStyleSource::Styles() const {
-    ArrCodeStyleNode styles;
+CodeStyleList CodeStyleSource::Styles() const {
+    CodeStyleList styles;
     styles.reserve(entries.size());
     for (const CodeStyleSourceEntry& entry : entries) {
         styles.push_back(entry.style);

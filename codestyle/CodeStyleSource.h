@@ -28,7 +28,7 @@ struct CodeStyleSource {
     // ("style 3 \"NEC\": symbols[1][0]: ..."). Nothing is compiled then.
     std::string error;
 
-    ArrCodeStyleNode Styles() const;
+    CodeStyleList Styles() const;
 };
 
 // Parses and checks a library source. A style is refused when a value would not fit its field

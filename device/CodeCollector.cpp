@@ -14,8 +14,8 @@ int WholeSecondsBetween(const TimeOfDay& from, const TimeOfDay& to) {
     return ((difference % kSecondsPerDay) + kSecondsPerDay) % kSecondsPerDay;
 }
 
-TCollectCode::TCollectCode(CollectorPorts ports, const std::atomic<int>& collectControl,
-                           EndHandler onEnd)
+CodeCollector::CodeCollector(CollectorPorts ports, const std::atomic<int>& collectControl,
+                             EndHandler onEnd)
     : ports_(ports),
       collectControl_(collectControl),
       onEnd_(std::move(onEnd)),
@@ -23,7 +23,7 @@ TCollectCode::TCollectCode(CollectorPorts ports, const std::atomic<int>& collect
     worker_.Start([this](std::stop_token teardown) { Run(std::move(teardown)); });
 }
 
-void TCollectCode::Run(std::stop_token teardown) {
+void CodeCollector::Run(std::stop_token teardown) {
     std::string collectedCode = Collect(teardown);
     // The capture and a copy of the handler travel with the task: the
     // handler usually destroys this object.
@@ -34,11 +34,11 @@ void TCollectCode::Run(std::stop_token teardown) {
     });
 }
 
-bool TCollectCode::MustStop(const std::stop_token& teardown) const {
+bool CodeCollector::MustStop(const std::stop_token& teardown) const {
     return collectControl_.load() >= kCollectMustStop || teardown.stop_requested();
 }
 
-std::string TCollectCode::Collect(const std::stop_token& teardown) {
+std::string CodeCollector::Collect(const std::stop_token& teardown) {
     const TimeOfDay start = ports_.clock.Now();
     if (!ports_.device.SetCodeCarrierWave()) {
         return {};
@@ -59,13 +59,13 @@ std::string TCollectCode::Collect(const std::stop_token& teardown) {
     return {};
 }
 
-bool StartCollection(std::unique_ptr<TCollectCode>& collector, std::atomic<int>& collectControl,
-                     CollectorPorts ports, TCollectCode::EndHandler onEnd) {
+bool StartCollection(std::unique_ptr<CodeCollector>& collector, std::atomic<int>& collectControl,
+                     CollectorPorts ports, CodeCollector::EndHandler onEnd) {
     if (collector) {
         return false;
     }
     collectControl.store(kCollectMayRun);
-    collector = std::make_unique<TCollectCode>(ports, collectControl, std::move(onEnd));
+    collector = std::make_unique<CodeCollector>(ports, collectControl, std::move(onEnd));
     return true;
 }
 

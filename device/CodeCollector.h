@@ -45,15 +45,15 @@ struct CollectorPorts {
 // thread: the end handler releasing it, or the window's close) stops it at
 // its next look, drops an end handler not yet run, and joins, which waits for
 // at most one device call.
-class TCollectCode {
+class CodeCollector {
   public:
     using EndHandler = std::function<void(std::string collectedCode)>;
 
     // Starts at once.
-    TCollectCode(CollectorPorts ports, const std::atomic<int>& collectControl, EndHandler onEnd);
-    ~TCollectCode() = default;
-    TCollectCode(const TCollectCode&) = delete;
-    TCollectCode& operator=(const TCollectCode&) = delete;
+    CodeCollector(CollectorPorts ports, const std::atomic<int>& collectControl, EndHandler onEnd);
+    ~CodeCollector() = default;
+    CodeCollector(const CodeCollector&) = delete;
+    CodeCollector& operator=(const CodeCollector&) = delete;
 
   private:
     void Run(std::stop_token teardown);
@@ -71,7 +71,7 @@ class TCollectCode {
 // Starts a collection unless one still runs: a stopped collector that has
 // not ended yet keeps its place and `collectControl` keeps its stop, so at
 // most one collector ever runs. True when a collector was started.
-bool StartCollection(std::unique_ptr<TCollectCode>& collector, std::atomic<int>& collectControl,
-                     CollectorPorts ports, TCollectCode::EndHandler onEnd);
+bool StartCollection(std::unique_ptr<CodeCollector>& collector, std::atomic<int>& collectControl,
+                     CollectorPorts ports, CodeCollector::EndHandler onEnd);
 
 }  // namespace kv::device

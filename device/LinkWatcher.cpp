@@ -4,7 +4,7 @@
 
 namespace kv::device {
 
-linkstate::linkstate(LinkWatcherPorts ports, std::string remoteIdentity, EndHandler onEnd)
+LinkWatcher::LinkWatcher(LinkWatcherPorts ports, std::string remoteIdentity, EndHandler onEnd)
     : ports_(ports),
       remoteIdentity_(std::move(remoteIdentity)),
       onEnd_(std::move(onEnd)),
@@ -12,7 +12,7 @@ linkstate::linkstate(LinkWatcherPorts ports, std::string remoteIdentity, EndHand
     worker_.Start([this](std::stop_token teardown) { Run(std::move(teardown)); });
 }
 
-void linkstate::Run(std::stop_token teardown) {
+void LinkWatcher::Run(std::stop_token teardown) {
     LinkFlags flags;
     LinkWatchEnd end = LinkWatchEnd::StopRequested;
     while (!stopRequested_.load() && !teardown.stop_requested()) {
@@ -29,7 +29,7 @@ void linkstate::Run(std::stop_token teardown) {
     });
 }
 
-std::optional<LinkWatchEnd> linkstate::Pass(LinkFlags& flags) {
+std::optional<LinkWatchEnd> LinkWatcher::Pass(LinkFlags& flags) {
     flags.lostNow = !ports_.device.link_state();
     const char* label = flags.lostNow ? kLinkDownText : kLinkUpText;
     if (!OnWindow([label](LinkWindow& window) { window.SetText(kUsbStateLabel, label); })) {
@@ -52,7 +52,7 @@ std::optional<LinkWatchEnd> linkstate::Pass(LinkFlags& flags) {
     return std::nullopt;
 }
 
-std::optional<LinkWatchEnd> linkstate::WhileUnplugged(LinkFlags& flags) {
+std::optional<LinkWatchEnd> LinkWatcher::WhileUnplugged(LinkFlags& flags) {
     if (!SetKeysAvailable(false)) {
         return LinkWatchEnd::StopRequested;
     }
@@ -74,14 +74,14 @@ std::optional<LinkWatchEnd> linkstate::WhileUnplugged(LinkFlags& flags) {
     return std::nullopt;
 }
 
-bool linkstate::SameRemoteBack() {
+bool LinkWatcher::SameRemoteBack() {
     // A remote whose basic information cannot be read is not taken for the
     // one that was identified, whatever that identity holds.
     const std::string info = ReadBasicInfo(ports_.device);
     return !info.empty() && info.substr(0, kRemoteIdentityLength) == remoteIdentity_;
 }
 
-bool linkstate::SetKeysAvailable(bool available) {
+bool LinkWatcher::SetKeysAvailable(bool available) {
     return OnWindow([available](LinkWindow& window) {
         window.SetVisible(kRemoteBox, available);
         window.SetEnabled(kBeginStudyButton, available);
@@ -89,12 +89,12 @@ bool linkstate::SetKeysAvailable(bool available) {
     });
 }
 
-bool linkstate::OnWindow(std::function<void(LinkWindow&)> operation) {
+bool LinkWatcher::OnWindow(std::function<void(LinkWindow&)> operation) {
     LinkWindow& window = ports_.window;
     return worker_.Ui().Call([&window, operation = std::move(operation)] { operation(window); });
 }
 
-std::optional<DialogAnswer> linkstate::Ask(const char* text, DialogButtons buttons) {
+std::optional<DialogAnswer> LinkWatcher::Ask(const char* text, DialogButtons buttons) {
     Dialogs& dialogs = ports_.dialogs;
     return worker_.Ui().Call<DialogAnswer>(
         [&dialogs, text, buttons] { return dialogs.Ask(text, kPromptCaption, buttons); });

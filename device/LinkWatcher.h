@@ -77,16 +77,16 @@ struct LinkWatcherPorts {
 //    handler no longer runs. The join therefore waits at most for one device
 //    call or one pause, never for the UI thread, so it cannot deadlock with
 //    a blocking dispatcher, and no thread touches the window once it is gone.
-class linkstate {
+class LinkWatcher {
   public:
     using EndHandler = std::function<void(LinkWatchEnd)>;
 
     // remoteIdentity: the first 30 characters of the basic information read
     // at identification. Starts at once.
-    linkstate(LinkWatcherPorts ports, std::string remoteIdentity, EndHandler onEnd);
-    ~linkstate() = default;
-    linkstate(const linkstate&) = delete;
-    linkstate& operator=(const linkstate&) = delete;
+    LinkWatcher(LinkWatcherPorts ports, std::string remoteIdentity, EndHandler onEnd);
+    ~LinkWatcher() = default;
+    LinkWatcher(const LinkWatcher&) = delete;
+    LinkWatcher& operator=(const LinkWatcher&) = delete;
 
     // Seen by the watcher at the start of its next pass; does not wait.
     void RequestStop() { stopRequested_.store(true); }

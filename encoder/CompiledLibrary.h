@@ -46,6 +46,6 @@ struct CompiledLibrary {
     std::vector<CompiledStyle> styles;
 };
 
-CompiledLibrary CompileLibrary(const codestyle::ArrCodeStyleNode& library);
+CompiledLibrary CompileLibrary(const codestyle::CodeStyleList& library);
 
 }  // namespace kv::encoder

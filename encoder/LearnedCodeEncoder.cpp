@@ -99,13 +99,13 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
 }
 
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::ArrCodeStyleNode& library, EncoderState& state) {
+                              const codestyle::CodeStyleList& library, EncoderState& state) {
     return EncodeWithLibrary(captureBody, keyCode, CompileLibrary(library), state);
 }
 
 std::string EncodeLearnedCode(std::string_view captureBody, int keyCode,
                               const std::filesystem::path& libraryLocation, EncoderState& state) {
-    codestyle::ArrCodeStyleNode library(1);
+    codestyle::CodeStyleList library(1);
     if (!codestyle::LoadCodeStyleLibrary(LibraryFile(libraryLocation).string(), library)) {
         state.BeginRun();
         return {};

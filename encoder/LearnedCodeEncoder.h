@@ -35,7 +35,7 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
 
 // The same over a library in memory, compiled for this call.
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::ArrCodeStyleNode& library, EncoderState& state);
+                              const codestyle::CodeStyleList& library, EncoderState& state);
 
 // Writes the style's symbol durations (whole µs, truncated) into the table: N = the symbol
 // count, D = the count of the last symbol. Entries the style does not reach keep their values;

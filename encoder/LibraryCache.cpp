@@ -21,7 +21,7 @@ const CompiledLibrary* LibraryCache::Library(const std::filesystem::path& locati
         return nullptr;
     }
     if (stamp_ != stamp) {
-        codestyle::ArrCodeStyleNode styles;
+        codestyle::CodeStyleList styles;
         library_.reset();
         if (codestyle::LoadCodeStyleLibrary(stamp.file.string(), styles)) {
             library_ = CompileLibrary(styles);

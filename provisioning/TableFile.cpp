@@ -143,7 +143,7 @@ TableFileResult MakeTableFile(const RemoteSummary& remote, std::string_view tabl
                    std::string(tableRead.substr(0, tableRead.find('\0'))),
                    {},
                    {}};
-    std::optional<std::vector<std::string>> states = workflow::ParseCodeTypeData(file.table);
+    std::optional<std::vector<std::string>> states = workflow::KeyStatesFromTable(file.table);
     if (!states) {
         return Refuse(TableFileFault::TableNotWritable, "counts, pairs or entries not readable");
     }
@@ -243,7 +243,7 @@ TableFileResult ParseTableFile(std::string_view text) {
     if (!checked.file) {
         return checked;
     }
-    if (workflow::ParseCodeTypeData(checked.file->table) != checked.file->keyStates) {
+    if (workflow::KeyStatesFromTable(checked.file->table) != checked.file->keyStates) {
         return Refuse(TableFileFault::KeyStatesMismatch);
     }
     return checked;

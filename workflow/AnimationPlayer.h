@@ -4,7 +4,7 @@
 
 namespace kv::workflow {
 
-// The player behind `donghuaflash2`. Whether it is shown is the control's
+// The player behind `learningAnimation`. Whether it is shown is the control's
 // visibility in the window model; this port plays the movie file.
 class AnimationPlayer {
   public:

@@ -3,7 +3,7 @@
 #include "workflow/CaptureText.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow {
@@ -55,7 +55,7 @@ bool IsKeyRecordFor(std::string_view record, std::string_view code) {
 
 }  // namespace
 
-void Tmainlernix::CollectThreadTerminate(std::string capture) {
+void MainWindowController::OnCaptureCollected(std::string capture) {
     state_.collectorRunning = false;
     if (model_.Closed()) {
         return;
@@ -67,27 +67,27 @@ void Tmainlernix::CollectThreadTerminate(std::string capture) {
     if (state_.keyQueue.empty()) {
         return;
     }
-    IBtn& key = *state_.keyQueue.front();
+    ImageButtonModel& key = *state_.keyQueue.front();
     if (state_.collectedCode.empty()) {
         CaptureFailed();
         return;
     }
-    model_.Memo2.AppendLine(state_.collectedCode);
-    captures_.Remember(key.Code, state_.collectedCode);
-    SetStatus(key.Path + texts::kKeyLearning, true);
+    model_.captureLog.AppendLine(state_.collectedCode);
+    captures_.Remember(key.code, state_.collectedCode);
+    SetStatus(key.path + texts::kKeyLearning, true);
 
     const std::string captureText = CaptureToHex(state_.collectedCode);
     std::string record;
     if (!captureText.empty()) {
-        const int keyCode = PictureIndex(key.Code).value_or(0);
+        const int keyCode = PictureIndex(key.code).value_or(0);
         record = ports_.encoder.Encode(CaptureTextBody(captureText), keyCode, state_.appDir);
         if (!record.empty()) {
-            model_.Memo2.AppendLine(record);
+            model_.captureLog.AppendLine(record);
         } else {
             record = ConvertExternally(key, captureText);
         }
     }
-    if (!IsKeyRecordFor(record, key.Code)) {
+    if (!IsKeyRecordFor(record, key.code)) {
         KeyNotRecognised(key);
         return;
     }
@@ -101,54 +101,55 @@ void Tmainlernix::CollectThreadTerminate(std::string capture) {
     }
     state_.codesDirty = true;
     ShowKeyPicture(key, PictureSet::Normal);
-    model_.donghuaflash2.Hide();
+    model_.learningAnimation.Hide();
     ports_.animation.Stop();
-    model_.Imagehint.Show();
-    model_.Imagehint.SetPicture(PictureRef::Named(pictures::kIdleHint));
+    model_.hintPicture.Show();
+    model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
     state_.keyCodeWork = merged;
     Tell(texts::kCodeReceived);
-    SetStatus(key.Path + texts::kKeyCodeReceived, true);
-    if (std::string backup = FindKeyState(state_.keyStates, key.Code); !backup.empty()) {
+    SetStatus(key.path + texts::kKeyCodeReceived, true);
+    if (std::string backup = FindKeyState(state_.keyStates, key.code); !backup.empty()) {
         state_.keyStateBackups.push_back(std::move(backup));
     }
-    MarkKeyLearned(state_.keyStates, key.Code);
-    showKeyStates(model_, state_.keyStates);
+    MarkKeyLearned(state_.keyStates, key.code);
+    ShowKeyStates(model_, state_.keyStates);
     state_.keyQueue.erase(state_.keyQueue.begin());
     UpdateDeleteButtons();
 }
 
-void Tmainlernix::CaptureFailed() {
-    IBtn& key = *state_.keyQueue.front();
-    model_.donghuaflash2.Hide();
+void MainWindowController::CaptureFailed() {
+    ImageButtonModel& key = *state_.keyQueue.front();
+    model_.learningAnimation.Hide();
     ports_.animation.Stop();
-    model_.Imagehint.Show();
-    model_.Imagehint.SetPicture(PictureRef::Named(pictures::kLearningHint));
+    model_.hintPicture.Show();
+    model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
     SetStatus(texts::kPickKeyAgain, true);
     ShowKeyPicture(key, PictureSet::Normal);
     state_.keyQueue.erase(state_.keyQueue.begin());
-    showKeyStates(model_, state_.keyStates);
+    ShowKeyStates(model_, state_.keyStates);
 }
 
-void Tmainlernix::KeyNotRecognised(IBtn& key) {
+void MainWindowController::KeyNotRecognised(ImageButtonModel& key) {
     // Nothing is merged and the key keeps its state: as after a capture that
     // never came, but the operator is told why.
     CaptureFailed();
-    Tell(key.Path + texts::kCodeNotRecognised);
+    Tell(key.path + texts::kCodeNotRecognised);
 }
 
-std::string Tmainlernix::ConvertExternally(IBtn& key, std::string captureText) {
-    const std::string head = "#99|01" + key.Code + "\r\n";
-    model_.Memo2.AppendLine(captureText);
+std::string MainWindowController::ConvertExternally(ImageButtonModel& key,
+                                                    std::string captureText) {
+    const std::string head = "#99|01" + key.code + "\r\n";
+    model_.captureLog.AppendLine(captureText);
     captureText = WithoutGlitchFrame(captureText);
     const std::string request = head + kRequestWindow + captureText + "\r\n";
-    model_.Memo2.AppendLine(request);
+    model_.captureLog.AppendLine(request);
     std::string record;
     if (ports_.converter.Available()) {
-        model_.Memo2.AppendLine(request);
-        record = ports_.converter.Cominput(request);
-        model_.Memo2.AppendLine(record);
+        model_.captureLog.AppendLine(request);
+        record = ports_.converter.Convert(request);
+        model_.captureLog.AppendLine(record);
     }
-    model_.Memo2.AppendLine(record);
+    model_.captureLog.AppendLine(record);
     return record;
 }
 

@@ -2,7 +2,7 @@
 
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow {
@@ -10,25 +10,25 @@ namespace kv::workflow {
 using device::DialogAnswer;
 using device::DialogButtons;
 
-void Tmainlernix::delstudykeyClick() {
+void MainWindowController::OnDeleteButtonClicked() {
     if (state_.studyMode) {
         Tell(texts::kStopLearningFirstToDelete);
         return;
     }
     state_.deleteMode = !state_.deleteMode;
     if (state_.deleteMode) {
-        model_.Image7.Show();
-        model_.Image4.Hide();
-        model_.Image5.Hide();
+        model_.deletingPanel.Show();
+        model_.learnedKeysPanel.Hide();
+        model_.learningPanel.Hide();
         // One panel at a time, also when the link watcher enabled the
         // button with no learned key shown.
-        model_.Image8.Hide();
+        model_.noLearnedKeyPanel.Hide();
         SetStatus(texts::kPickKeyToDelete, false);
-        model_.delstudykey.SetPicture(PictureRef::Named(pictures::kStopDelete));
+        model_.deleteButton.SetPicture(PictureRef::Named(pictures::kStopDelete));
         return;
     }
     SetStatus({}, false);
-    model_.delstudykey.SetPicture(PictureRef::Named(pictures::kDelete));
+    model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDelete));
     ShowIdlePanel();
     if (state_.codesDirty) {
         SetStatus(texts::kFinishingDelete, true);
@@ -36,7 +36,7 @@ void Tmainlernix::delstudykeyClick() {
     }
 }
 
-void Tmainlernix::WriteDeletions() {
+void MainWindowController::WriteDeletions() {
     const WriteResult result = WriteTable(state_.keyCodeText);
     if (result == WriteResult::Written) {
         state_.keyCodeWork = state_.keyCodeText;
@@ -47,7 +47,7 @@ void Tmainlernix::WriteDeletions() {
     state_.codesDirty = result == WriteResult::Refused;
 }
 
-void Tmainlernix::DeleteKey(IBtn& key) {
+void MainWindowController::DeleteKey(ImageButtonModel& key) {
     if (!state_.keyQueue.empty()) {
         state_.keyQueue.erase(state_.keyQueue.begin());
     }
@@ -57,7 +57,7 @@ void Tmainlernix::DeleteKey(IBtn& key) {
     }
     const auto entry = std::find_if(
         state_.keyStates.begin(), state_.keyStates.end(),
-        [&key](const std::string& candidate) { return EntryCode(candidate) == key.Code; });
+        [&key](const std::string& candidate) { return EntryCode(candidate) == key.code; });
     if (entry == state_.keyStates.end() || EntryState(*entry) == kStatePreset) {
         Tell(texts::kKeyNotLearned);
         return;
@@ -66,7 +66,7 @@ void Tmainlernix::DeleteKey(IBtn& key) {
     if (Ask(texts::kConfirmDelete, DialogButtons::YesNo) != DialogAnswer::Yes) {
         return;
     }
-    std::string merged = MergeKeyRecord(state_.keyCodeText, EmptyKeyRecord(key.Code));
+    std::string merged = MergeKeyRecord(state_.keyCodeText, EmptyKeyRecord(key.code));
     if (merged.empty()) {
         // The table read from the remote is damaged: nothing can be taken
         // out of it safely, so everything stays as it is.
@@ -76,10 +76,10 @@ void Tmainlernix::DeleteKey(IBtn& key) {
     state_.keyCodeText = std::move(merged);
     state_.codesDirty = true;
     SetStatus(texts::kKeyChosenForDelete, false);
-    key.SetIsEnable(true);
+    key.SetFaceEnabled(true);
     ShowKeyPicture(key, PictureSet::Normal);
-    RemoveKeyState(state_.keyStates, key.Code);
-    if (hasLearnedKey(state_.keyStates)) {
+    RemoveKeyState(state_.keyStates, key.code);
+    if (HasLearnedKey(state_.keyStates)) {
         return;
     }
     WriteDeletions();

@@ -26,7 +26,7 @@ void DeviceWorkerThreads::StartLinkWatcher(device::LinkWindow& window, std::stri
     // The watcher object stays until ReleaseAll: its end handler runs on the
     // UI thread from inside the watcher's own handoff.
     watcher_ =
-        std::make_unique<device::linkstate>(ports, std::move(remoteIdentity), std::move(ended));
+        std::make_unique<device::LinkWatcher>(ports, std::move(remoteIdentity), std::move(ended));
 }
 
 void DeviceWorkerThreads::StopLinkWatcher() {

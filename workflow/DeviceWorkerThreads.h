@@ -45,8 +45,8 @@ class DeviceWorkerThreads final : public WorkerThreads {
     device::Clock& clock_;
     device::UiDispatcher& dispatcher_;
     device::Dialogs& dialogs_;
-    std::unique_ptr<device::linkstate> watcher_;
-    std::unique_ptr<device::TCollectCode> collector_;
+    std::unique_ptr<device::LinkWatcher> watcher_;
+    std::unique_ptr<device::CodeCollector> collector_;
 };
 
 }  // namespace kv::workflow

@@ -12,14 +12,14 @@ class ExternalConverter {
     // Finds the converter; once found it stays loaded for the program's life.
     virtual bool Available() = 0;
     // The key record, or the empty text when there is no answer.
-    virtual std::string Cominput(const std::string& request) = 0;
+    virtual std::string Convert(const std::string& request) = 0;
 };
 
 // No converter installed: every request gets the empty text.
 class NoExternalConverter final : public ExternalConverter {
   public:
     bool Available() override { return false; }
-    std::string Cominput(const std::string&) override { return {}; }
+    std::string Convert(const std::string&) override { return {}; }
 };
 
 }  // namespace kv::workflow

@@ -3,7 +3,7 @@
 #include "device/RemoteDevice.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 #include "workflow/RemoteRefusal.h"
 
@@ -83,7 +83,7 @@ std::string RemoteRefusal(std::string_view basicInfo) {
     return {};
 }
 
-void Tmainlernix::IdentifyRemote() {
+void MainWindowController::IdentifyRemote() {
     while (!ports_.device.link_state()) {
         if (Ask(texts::kNoRemote, DialogButtons::RetryCancel) == DialogAnswer::Cancel) {
             state_.identifyFailed = true;
@@ -99,26 +99,26 @@ void Tmainlernix::IdentifyRemote() {
         return;
     }
     state_.remoteIdentity = basicInfo.substr(0, kIdentityLength);
-    model_.lab_gjbb.SetText(texts::kFirmwareVersionLabel);
+    model_.firmwareVersionLabel.SetText(texts::kFirmwareVersionLabel);
     if (const std::string refusal = RemoteRefusal(basicInfo); !refusal.empty()) {
         state_.identifyFailed = true;
         ports_.dialogs.ShowMessage(refusal);
         return;
     }
-    model_.lab_ykqtype.SetText(kRemoteModel);
+    model_.remoteModelLabel.SetText(kRemoteModel);
 
     state_.keyCodeText = device::ReadKeyCodeTable(ports_.device);
     state_.keyCodeWork = state_.keyCodeText;
     // The log shows the table as the remote sent it, without the zero filler
     // of the read buffer.
-    model_.Memo1.AppendLine(state_.keyCodeText.substr(0, state_.keyCodeText.find('\0')));
+    model_.tableLog.AppendLine(state_.keyCodeText.substr(0, state_.keyCodeText.find('\0')));
     if (state_.keyCodeText.empty()) {
         state_.identifyFailed = true;
         return;
     }
     // A table whose counts are not hexadecimal cannot be understood, and a
     // window built on half of it would later write nonsense to the remote.
-    std::optional<KeyStateList> entries = ParseCodeTypeData(state_.keyCodeText);
+    std::optional<KeyStateList> entries = KeyStatesFromTable(state_.keyCodeText);
     if (!entries) {
         state_.identifyFailed = true;
         return;

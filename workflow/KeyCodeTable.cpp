@@ -102,7 +102,7 @@ std::optional<TableSections> SplitSections(std::string_view image) {
     return sections;
 }
 
-bool TakeTableEntries(std::string_view image, std::string_view entries, ArrCodeInfo& records) {
+bool TakeTableEntries(std::string_view image, std::string_view entries, KeyCodeInfoTable& records) {
     for (std::size_t pos = 0; pos + kEntryChars <= entries.size(); pos += kEntryChars) {
         const auto entry = ReadEntry(entries.substr(pos, kEntryChars));
         if (!entry) {
@@ -126,7 +126,7 @@ enum class RecordUse { Taken, Unreadable, PartTooLong };
 
 // Puts the key record into its key's record, unless it cannot be read or its
 // parts do not fit a data block.
-RecordUse TakeKeyRecord(std::string_view keyRecord, ArrCodeInfo& records, std::string& code) {
+RecordUse TakeKeyRecord(std::string_view keyRecord, KeyCodeInfoTable& records, std::string& code) {
     const auto key = ByteAt(keyRecord, 4);
     const auto firstLength = ByteAt(keyRecord, 12);
     const auto secondLength = ByteAt(keyRecord, 18);
@@ -161,7 +161,7 @@ RecordUse TakeKeyRecord(std::string_view keyRecord, ArrCodeInfo& records, std::s
 // pairs that stay, or none for a pair code that is not hex. A damaged pair
 // that names the key twice must not take the key's own new entry with it.
 std::optional<std::string> DropPairsOf(std::string_view pairs, std::string_view code,
-                                       ArrCodeInfo& records, int& kept) {
+                                       KeyCodeInfoTable& records, int& kept) {
     std::string remaining;
     kept = 0;
     for (std::size_t pos = 0; pos + kPairChars <= pairs.size(); pos += kPairChars) {
@@ -191,7 +191,7 @@ bool IsStoredFirstBlock(const CodeInfo& record) {
 
 }  // namespace
 
-int LayoutFirstParts(ArrCodeInfo& records, int firstFreeOffset) {
+int LayoutFirstParts(KeyCodeInfoTable& records, int firstFreeOffset) {
     int next = firstFreeOffset;
     for (std::size_t k = 0; k < records.size(); ++k) {
         CodeInfo& record = records[k];
@@ -214,7 +214,7 @@ MergeOutcome MergeKeyRecordWithReason(std::string_view table, std::string_view k
     const auto refuse = [](MergeRefusal refusal) { return MergeOutcome{{}, refusal}; };
     const std::string_view image = TableImage(table);
     const auto sections = SplitSections(image);
-    ArrCodeInfo records;
+    KeyCodeInfoTable records;
     if (!sections || !TakeTableEntries(image, sections->entries, records)) {
         return refuse(MergeRefusal::DamagedTable);
     }
@@ -311,7 +311,7 @@ std::string EmptyKeyRecord(std::string_view code) {
     return record;
 }
 
-std::optional<KeyCodeTableImage> ReadKeyCodeTable(std::string_view text) {
+std::optional<KeyCodeTableImage> ParseKeyCodeTable(std::string_view text) {
     KeyCodeTableImage table;
     table.image = TableImage(text);
     const auto pairCount = ByteAt(table.image, 0);
@@ -358,7 +358,7 @@ TableFault CheckKeyCodeTable(std::string_view text) {
     if (image.size() > 2 * kMaxTableBytes) {
         return TableFault::TooLarge;
     }
-    const auto table = ReadKeyCodeTable(image);
+    const auto table = ParseKeyCodeTable(image);
     if (!table) {
         return TableFault::SectionsCutShort;
     }

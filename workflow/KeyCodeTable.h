@@ -38,13 +38,13 @@ struct CodeInfo {
     int secondOffset = 0;
     bool used = false;
 };
-using ArrCodeInfo = std::array<CodeInfo, kKeyCodeCount>;
+using KeyCodeInfoTable = std::array<CodeInfo, kKeyCodeCount>;
 
 // Gives the first data blocks of the used records their offsets from
 // `firstFreeOffset` on, in ascending key-code order. Equal blocks are stored
 // once: later records take the offset of the lowest key code holding the same
 // block and their own copy is emptied. Returns the next free offset.
-int LayoutFirstParts(ArrCodeInfo& records, int firstFreeOffset);
+int LayoutFirstParts(KeyCodeInfoTable& records, int firstFreeOffset);
 
 // Rebuilds the table text `table` with the key record `keyRecord` (header,
 // first part, second part as hex text). Entries come out sorted by key code,
@@ -118,7 +118,7 @@ enum class TableFault {
 
 // Reads the counts, pairs and entries of a table text; none when they are not
 // all present and hexadecimal.
-std::optional<KeyCodeTableImage> ReadKeyCodeTable(std::string_view text);
+std::optional<KeyCodeTableImage> ParseKeyCodeTable(std::string_view text);
 
 // Checks a table text before it is written: the part up to its first zero
 // character (what the remote receives) is non-empty hex of whole bytes, at most

@@ -59,7 +59,7 @@ class SortedEntries {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ParseCodeTypeData(std::string_view table) {
+std::optional<std::vector<std::string>> KeyStatesFromTable(std::string_view table) {
     const std::string_view image = table.substr(0, table.find('\0'));
     const auto pairCount = image.size() >= 2 ? ParseHex(image.substr(0, 2)) : std::nullopt;
     if (!pairCount) {

@@ -18,6 +18,6 @@ namespace kv::workflow {
 // of an entry at the end is ignored. None when the counts, a pair code, or an
 // entry's code or flags are not hexadecimal, or the pairs and the entry count
 // are cut short: the table is damaged and identification must not go on.
-std::optional<std::vector<std::string>> ParseCodeTypeData(std::string_view table);
+std::optional<std::vector<std::string>> KeyStatesFromTable(std::string_view table);
 
 }  // namespace kv::workflow

@@ -42,7 +42,7 @@ bool IsLearnedState(char state) {
     return state == kStateLearned || state == kStateUnwritten;
 }
 
-bool hasLearnedKey(const KeyStateList& keyStates) {
+bool HasLearnedKey(const KeyStateList& keyStates) {
     return std::any_of(keyStates.begin(), keyStates.end(),
                        [](const std::string& entry) { return IsLearnedState(EntryState(entry)); });
 }
@@ -94,22 +94,22 @@ void CommitLearnedStates(KeyStateList& keyStates) {
     }
 }
 
-void showKeyStates(WindowModel& model, const KeyStateList& keyStates) {
-    for (IBtn* button : model.ImageButtons()) {
-        if (button->Code.empty()) {
+void ShowKeyStates(WindowModel& model, const KeyStateList& keyStates) {
+    for (ImageButtonModel* button : model.ImageButtons()) {
+        if (button->code.empty()) {
             continue;
         }
-        const auto index = PictureIndex(button->Code);
+        const auto index = PictureIndex(button->code);
         if (!index) {
             continue;
         }
         for (const std::string& entry : keyStates) {
-            if (entry.size() < 2 || EntryCode(entry) != button->Code) {
+            if (entry.size() < 2 || EntryCode(entry) != button->code) {
                 continue;
             }
             const char state = EntryState(entry);
             if (IsLearnedState(state)) {
-                button->SetIsEnable(false);
+                button->SetFaceEnabled(false);
                 button->SetPicture(PictureRef::FromSet(PictureSet::Learned, *index));
             } else if (state == kStatePreset) {
                 button->SetPicture(PictureRef::FromSet(PictureSet::Preset, *index));

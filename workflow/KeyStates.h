@@ -31,7 +31,7 @@ char EntryState(std::string_view entry);
 bool IsLearnedState(char state);
 
 // True at the first entry with state "2" or "3".
-bool hasLearnedKey(const KeyStateList& keyStates);
+bool HasLearnedKey(const KeyStateList& keyStates);
 
 // The first entry of the code whose state is not "3", or "".
 std::string FindKeyState(const KeyStateList& keyStates, std::string_view code);
@@ -49,7 +49,7 @@ void CommitLearnedStates(KeyStateList& keyStates);
 
 // Puts on every key button the picture its entries call for, entries applied
 // in list order so that a later entry wins. Learned keys get their face
-// swapped (IsEnable false) before the learned picture goes on.
-void showKeyStates(WindowModel& model, const KeyStateList& keyStates);
+// swapped (FaceEnabled false) before the learned picture goes on.
+void ShowKeyStates(WindowModel& model, const KeyStateList& keyStates);
 
 }  // namespace kv::workflow

@@ -1,5 +1,5 @@
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow {
@@ -9,90 +9,90 @@ using device::DialogButtons;
 
 namespace {
 
-PictureRef KeyPicture(PictureSet set, const IBtn& key) {
-    return PictureRef::FromSet(set, PictureIndex(key.Code).value_or(0));
+PictureRef KeyPicture(PictureSet set, const ImageButtonModel& key) {
+    return PictureRef::FromSet(set, PictureIndex(key.code).value_or(0));
 }
 
 }  // namespace
 
-void Tmainlernix::ShowKeyPicture(IBtn& key, PictureSet set) {
+void MainWindowController::ShowKeyPicture(ImageButtonModel& key, PictureSet set) {
     key.SetPicture(KeyPicture(set, key));
 }
 
-void Tmainlernix::UpdateDeleteButtons() {
-    if (hasLearnedKey(state_.keyStates)) {
-        model_.delstudykey.SetEnabled(true);
-        model_.delstudykey.SetPicture(PictureRef::Named(pictures::kDelete));
+void MainWindowController::UpdateDeleteButtons() {
+    if (HasLearnedKey(state_.keyStates)) {
+        model_.deleteButton.SetEnabled(true);
+        model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDelete));
     } else {
-        model_.delstudykey.SetEnabled(false);
-        model_.delstudykey.SetPicture(PictureRef::Named(pictures::kDeleteGrey));
+        model_.deleteButton.SetEnabled(false);
+        model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDeleteGrey));
         state_.deleteMode = false;
     }
 }
 
-void Tmainlernix::ShowIdlePanel() {
-    const bool learned = hasLearnedKey(state_.keyStates);
-    model_.Image4.SetVisible(learned);
-    model_.Image8.SetVisible(!learned);
-    model_.Image5.Hide();
-    model_.Image7.Hide();
+void MainWindowController::ShowIdlePanel() {
+    const bool learned = HasLearnedKey(state_.keyStates);
+    model_.learnedKeysPanel.SetVisible(learned);
+    model_.noLearnedKeyPanel.SetVisible(!learned);
+    model_.learningPanel.Hide();
+    model_.deletingPanel.Hide();
 }
 
-void Tmainlernix::beginstudyibtnClick() {
+void MainWindowController::OnLearnButtonClicked() {
     if (state_.deleteMode) {
         Tell(texts::kStopDeletingFirst);
         return;
     }
     state_.studyMode = !state_.studyMode;
     if (state_.studyMode) {
-        model_.beginstudyibtn.SetIsEnable(false);
-        model_.Imagehint.SetPicture(PictureRef::Named(pictures::kLearningHint));
+        model_.learnButton.SetFaceEnabled(false);
+        model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
         SetStatus(texts::kPickKeyToLearn, false);
-        model_.Image5.Show();
-        model_.Image4.Hide();
-        model_.Image7.Hide();
-        model_.Image8.Hide();
+        model_.learningPanel.Show();
+        model_.learnedKeysPanel.Hide();
+        model_.deletingPanel.Hide();
+        model_.noLearnedKeyPanel.Hide();
         return;
     }
     StopLearning();
 }
 
-void Tmainlernix::StopLearning() {
-    model_.donghuaflash2.Hide();
+void MainWindowController::StopLearning() {
+    model_.learningAnimation.Hide();
     ports_.animation.Stop();
     state_.collectControl = kCollectMustStop;
     // Whatever the stopped collection still brings back belongs to this run.
     state_.collectionStopped = true;
-    model_.Imagehint.Show();
+    model_.hintPicture.Show();
     SetStatus({}, false);
-    model_.Imagehint.SetPicture(PictureRef::Named(pictures::kIdleHint));
+    model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
     if (state_.codesDirty) {
         FinishLearning();
         CommitLearnedStates(state_.keyStates);
     }
     ShowIdlePanel();
     if (!state_.keyQueue.empty()) {
-        IBtn& key = *state_.keyQueue.front();
+        ImageButtonModel& key = *state_.keyQueue.front();
         ShowKeyPicture(key, PictureSet::Normal);
         for (const std::string& entry : state_.keyStates) {
-            if (EntryCode(entry) == key.Code && IsLearnedState(EntryState(entry))) {
-                key.SetIsEnable(false);
+            if (EntryCode(entry) == key.code && IsLearnedState(EntryState(entry))) {
+                key.SetFaceEnabled(false);
             }
         }
         state_.keyQueue.erase(state_.keyQueue.begin());
     }
-    showKeyStates(model_, state_.keyStates);
-    model_.beginstudyibtn.SetIsEnable(true);
+    ShowKeyStates(model_, state_.keyStates);
+    model_.learnButton.SetFaceEnabled(true);
 }
 
-void Tmainlernix::KeyButtonClick(IBtn& key) {
+void MainWindowController::OnKeyButtonClicked(ImageButtonModel& key) {
     // A key that is not enabled ignores the mouse.
     if (key.Enabled()) {
-        KeyClick(key);
+        HandleKeyClick(key);
     }
 }
 
-void Tmainlernix::KeyClick(IBtn& key) {
+void MainWindowController::HandleKeyClick(ImageButtonModel& key) {
     if (state_.deleteMode) {
         DeleteKey(key);
     } else {
@@ -100,9 +100,9 @@ void Tmainlernix::KeyClick(IBtn& key) {
     }
 }
 
-void Tmainlernix::LearnKey(IBtn& key) {
+void MainWindowController::LearnKey(ImageButtonModel& key) {
     if (!state_.keyQueue.empty()) {
-        const std::string queued = state_.keyQueue.front()->Path + texts::kKeySuffix;
+        const std::string queued = state_.keyQueue.front()->path + texts::kKeySuffix;
         Tell(queued + texts::kBeingLearned + queued + texts::kClickStopToStop);
         return;
     }
@@ -111,27 +111,27 @@ void Tmainlernix::LearnKey(IBtn& key) {
         return;
     }
     for (const std::string& entry : state_.keyStates) {
-        if (EntryCode(entry) == key.Code && IsLearnedState(EntryState(entry))) {
-            if (Ask(key.Path + texts::kAlreadyLearnedAsk, DialogButtons::YesNo) !=
+        if (EntryCode(entry) == key.code && IsLearnedState(EntryState(entry))) {
+            if (Ask(key.path + texts::kAlreadyLearnedAsk, DialogButtons::YesNo) !=
                 DialogAnswer::Yes) {
                 return;
             }
-            key.SetIsEnable(true);
+            key.SetFaceEnabled(true);
             key.Repaint();
             break;
         }
     }
     ShowKeyPicture(key, PictureSet::Selected);
-    SetStatus(texts::kReadyToLearn + key.Path + texts::kSendCode, false);
-    model_.Imagehint.Hide();
+    SetStatus(texts::kReadyToLearn + key.path + texts::kSendCode, false);
+    model_.hintPicture.Hide();
     ports_.animation.Load(settings_.animationFile.string());
-    model_.donghuaflash2.Show();
+    model_.learningAnimation.Show();
     ports_.animation.Play();
     state_.keyQueue.push_back(&key);
     StartCollector();
 }
 
-void Tmainlernix::StartCollector() {
+void MainWindowController::StartCollector() {
     // A stopped collection that has not ended yet keeps its place; the key
     // just queued then waits for its end and is asked for again.
     if (state_.collectorRunning) {
@@ -141,7 +141,7 @@ void Tmainlernix::StartCollector() {
     state_.collectorRunning = true;
     state_.collectionStopped = false;
     ports_.threads.StartCollector(state_.collectControl, [this](std::string capture) {
-        CollectThreadTerminate(std::move(capture));
+        OnCaptureCollected(std::move(capture));
     });
 }
 

@@ -2,7 +2,7 @@
 #include <system_error>
 
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow {
@@ -23,38 +23,38 @@ void WriteFileQuietly(const std::filesystem::path& file, const std::string& data
 
 }  // namespace
 
-Tmainlernix::Tmainlernix(MainWindowPorts ports, MainWindowSettings settings)
+MainWindowController::MainWindowController(MainWindowPorts ports, MainWindowSettings settings)
     : ports_(ports), settings_(std::move(settings)), linkWindow_(model_) {}
 
-Tmainlernix::~Tmainlernix() {
+MainWindowController::~MainWindowController() {
     // No worker may touch the window once it is gone.
     state_.collectControl = kCollectMustStop;
     ports_.threads.ReleaseAll();
 }
 
-DialogAnswer Tmainlernix::Ask(const std::string& text, DialogButtons buttons) {
+DialogAnswer MainWindowController::Ask(const std::string& text, DialogButtons buttons) {
     return ports_.dialogs.Ask(text, device::kPromptCaption, buttons);
 }
 
-void Tmainlernix::Tell(const std::string& text) {
+void MainWindowController::Tell(const std::string& text) {
     Ask(text, DialogButtons::Ok);
 }
 
-void Tmainlernix::SetStatus(std::string text, bool repaint) {
-    model_.runstate_lab.SetText(std::move(text));
+void MainWindowController::SetStatus(std::string text, bool repaint) {
+    model_.statusLine.SetText(std::move(text));
     if (repaint) {
-        model_.runstate_lab.Repaint();
+        model_.statusLine.Repaint();
     }
 }
 
-void Tmainlernix::FormCreate() {
+void MainWindowController::OnCreate() {
     IdentifyRemote();
     if (!state_.identifyFailed) {
         state_.appDir = settings_.programDir;
     }
 }
 
-void Tmainlernix::FormShow() {
+void MainWindowController::OnShow() {
     if (state_.identifyFailed) {
         Close();
         return;
@@ -72,15 +72,15 @@ void Tmainlernix::FormShow() {
         return;
     }
     CheckScreen();
-    showKeyStates(model_, state_.keyStates);
-    model_.Imagehint.SetPicture(PictureRef::Named(pictures::kIdleHint));
-    model_.delstudykey.SetPicture(PictureRef::Named(pictures::kDelete));
+    ShowKeyStates(model_, state_.keyStates);
+    model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
+    model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDelete));
     UpdateDeleteButtons();
     ShowIdlePanel();
-    model_.lab_softver.SetText(kSoftwareVersion);
+    model_.softwareVersionLabel.SetText(kSoftwareVersion);
 }
 
-void Tmainlernix::CheckScreen() {
+void MainWindowController::CheckScreen() {
     DisplayModes& display = ports_.displayModes;
     const int width = display.ScreenWidth();
     if (width >= kMinimumScreenWidth) {
@@ -108,7 +108,7 @@ void Tmainlernix::CheckScreen() {
     display.ApplyMode(*mode, kApplyAndStore);
 }
 
-bool Tmainlernix::LoadPictures() {
+bool MainWindowController::LoadPictures() {
     PictureLibrary& pictures = ports_.pictures;
     if (!pictures.Open()) {
         pictures.Close();
@@ -126,7 +126,7 @@ bool Tmainlernix::LoadPictures() {
     return loaded;
 }
 
-bool Tmainlernix::FormCloseQuery() {
+bool MainWindowController::OnCloseRequest() {
     // Learning holds the window only while the remote it learns for is
     // there; with another remote in its place there is nothing to finish.
     if (state_.studyMode && !state_.otherRemoteConnected && ports_.device.link_state()) {
@@ -140,7 +140,7 @@ bool Tmainlernix::FormCloseQuery() {
     return true;
 }
 
-void Tmainlernix::FormClose() {
+void MainWindowController::OnClose() {
     ports_.animation.Stop();
     // A collection still running must not outlast the window.
     state_.collectControl = kCollectMustStop;
@@ -158,18 +158,18 @@ void Tmainlernix::FormClose() {
     std::filesystem::remove(settings_.animationFile, ignored);
 }
 
-void Tmainlernix::Close() {
+void MainWindowController::Close() {
     if (model_.Closed()) {
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!OnCloseRequest()) {
         return;
     }
-    FormClose();
+    OnClose();
     model_.MarkClosed();
 }
 
-void Tmainlernix::LinkWatcherEnded(device::LinkWatchEnd why) {
+void MainWindowController::LinkWatcherEnded(device::LinkWatchEnd why) {
     state_.linkWatcherRunning = false;
     if (why == device::LinkWatchEnd::OtherRemote) {
         state_.otherRemoteConnected = true;
@@ -179,7 +179,7 @@ void Tmainlernix::LinkWatcherEnded(device::LinkWatchEnd why) {
     }
 }
 
-void Tmainlernix::updateibtnClick() {
+void MainWindowController::OnUpdateButtonClicked() {
     ports_.dialogs.ShowMessage(texts::kUpToDate);
 }
 

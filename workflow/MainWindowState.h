@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "device/CodeCollector.h"
-#include "workflow/ImageButton.h"
+#include "workflow/ImageButtonModel.h"
 #include "workflow/KeyStates.h"
 
 namespace kv::workflow {
@@ -42,7 +42,7 @@ struct MainWindowState {
     KeyStateList keyStates;
     KeyStateList keyStateBackups;
     // The key whose code is being collected; at most one, not owned.
-    std::vector<IBtn*> keyQueue;
+    std::vector<ImageButtonModel*> keyQueue;
 
     // Whether the two worker threads run; their objects live with the window.
     bool linkWatcherRunning = false;

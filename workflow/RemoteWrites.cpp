@@ -5,7 +5,7 @@
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/KeyStates.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow {
@@ -13,7 +13,7 @@ namespace kv::workflow {
 using device::DialogAnswer;
 using device::DialogButtons;
 
-Tmainlernix::WriteResult Tmainlernix::WriteTable(const std::string& table) {
+MainWindowController::WriteResult MainWindowController::WriteTable(const std::string& table) {
     // Our table would overwrite another remote's codes. A write can still
     // come this far when the watcher's end is handled inside a question of
     // this very write (a message box runs the window's events meanwhile);
@@ -34,7 +34,7 @@ Tmainlernix::WriteResult Tmainlernix::WriteTable(const std::string& table) {
                                                          : WriteResult::Failed;
 }
 
-bool Tmainlernix::FinishLearning() {
+bool MainWindowController::FinishLearning() {
     if (Ask(texts::kConfirmLearning, DialogButtons::YesNo) != DialogAnswer::Yes) {
         DiscardLearningRun();
         return true;
@@ -96,25 +96,25 @@ void InsertInCodeOrder(KeyStateList& keyStates, const std::string& entry) {
 
 }  // namespace
 
-void Tmainlernix::DiscardLearningRun() {
+void MainWindowController::DiscardLearningRun() {
     state_.keyCodeWork = state_.keyCodeText;
     state_.codesDirty = false;
     // Each key of the run falls back to what the table last sent holds for
     // it. Dropping its entry altogether would leave a re-learned key looking
     // learned while it no longer counted as learned: it could not be deleted
     // and the delete button could go grey until the next start.
-    const std::optional<KeyStateList> sent = ParseCodeTypeData(state_.keyCodeText);
+    const std::optional<KeyStateList> sent = KeyStatesFromTable(state_.keyCodeText);
     KeyStateList restored;
-    for (IBtn* button : model_.ImageButtons()) {
-        const auto index = PictureIndex(button->Code);
-        if (button->Code.empty() || !index) {
+    for (ImageButtonModel* button : model_.ImageButtons()) {
+        const auto index = PictureIndex(button->code);
+        if (button->code.empty() || !index) {
             continue;
         }
         for (const std::string& entry : state_.keyStates) {
-            if (EntryCode(entry) != button->Code || EntryState(entry) != kStateUnwritten) {
+            if (EntryCode(entry) != button->code || EntryState(entry) != kStateUnwritten) {
                 continue;
             }
-            const std::string previous = SentEntryOf(sent, button->Code);
+            const std::string previous = SentEntryOf(sent, button->code);
             button->SetPicture(PictureOfEntry(previous, *index));
             if (!previous.empty() &&
                 std::find(restored.begin(), restored.end(), previous) == restored.end()) {

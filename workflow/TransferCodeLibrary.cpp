@@ -78,7 +78,7 @@ bool TransferCodeLibrary::Available() {
     return true;
 }
 
-std::string TransferCodeLibrary::Cominput(const std::string& request) {
+std::string TransferCodeLibrary::Convert(const std::string& request) {
     if (!Available()) {
         return {};
     }

@@ -18,7 +18,7 @@ class TransferCodeLibrary final : public ExternalConverter {
     TransferCodeLibrary& operator=(const TransferCodeLibrary&) = delete;
 
     bool Available() override;
-    std::string Cominput(const std::string& request) override;
+    std::string Convert(const std::string& request) override;
 
   private:
     using ConvertFunction = const char* (*)(const char*);

@@ -8,7 +8,7 @@
 
 #include "device/Dialogs.h"
 #include "workflow/Control.h"
-#include "workflow/ImageButton.h"
+#include "workflow/ImageButtonModel.h"
 
 namespace kv::workflow {
 
@@ -40,15 +40,15 @@ class WindowModel {
     // Every control in the window's component order.
     const std::vector<Control*>& Controls() const { return controls_; }
     // Every image button (command buttons and keys) in component order.
-    const std::vector<IBtn*>& ImageButtons() const { return imageButtons_; }
+    const std::vector<ImageButtonModel*>& ImageButtons() const { return imageButtons_; }
     // The 41 key buttons in code order.
-    const std::vector<IBtn*>& KeyButtons() const { return keyButtons_; }
+    const std::vector<ImageButtonModel*>& KeyButtons() const { return keyButtons_; }
 
     // nullptr when no control has this name.
     Control* Find(std::string_view name) const;
-    IBtn* FindButton(std::string_view name) const;
-    // The key button whose Code is exactly this text; nullptr when none.
-    IBtn* KeyByCode(std::string_view code) const;
+    ImageButtonModel* FindButton(std::string_view name) const;
+    // The key button whose code is exactly this text; nullptr when none.
+    ImageButtonModel* KeyByCode(std::string_view code) const;
 
   private:
     void Broadcast(const Control& control, ControlChange change) const;
@@ -57,32 +57,32 @@ class WindowModel {
     ControlListener dispatch_;
 
   public:
-    Control Image1;
-    Control ykqbox;
-    Control Imagehint;
-    Control donghuaflash2;
-    Control runstate_lab;
-    Control Image4;
-    Control Image5;
-    Control Image7;
-    Control Image8;
-    Control lab_ykqtype;
-    Control lab_softver;
-    Control lab_gjbb;
-    Control lab_usbstate;
-    IBtn IBtn79;
-    IBtn updateibtn;
-    IBtn helpibtn;
-    IBtn beginstudyibtn;
-    IBtn delstudykey;
-    Control Memo1;
-    Control Memo2;
+    Control background;
+    Control remoteBox;
+    Control hintPicture;
+    Control learningAnimation;
+    Control statusLine;
+    Control learnedKeysPanel;
+    Control learningPanel;
+    Control deletingPanel;
+    Control noLearnedKeyPanel;
+    Control remoteModelLabel;
+    Control softwareVersionLabel;
+    Control firmwareVersionLabel;
+    Control linkStateLabel;
+    ImageButtonModel closeButton;
+    ImageButtonModel updateButton;
+    ImageButtonModel helpButton;
+    ImageButtonModel learnButton;
+    ImageButtonModel deleteButton;
+    Control tableLog;
+    Control captureLog;
 
   private:
-    std::vector<std::unique_ptr<IBtn>> keys_;
+    std::vector<std::unique_ptr<ImageButtonModel>> keys_;
     std::vector<Control*> controls_;
-    std::vector<IBtn*> imageButtons_;
-    std::vector<IBtn*> keyButtons_;
+    std::vector<ImageButtonModel*> imageButtons_;
+    std::vector<ImageButtonModel*> keyButtons_;
     std::vector<std::pair<ListenerId, ControlListener>> listeners_;
     ListenerId nextListenerId_ = 1;
     ClosedListener closedListener_;

@@ -13,7 +13,7 @@
 #include "app/PictureStore.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "tests/workflow/WorkflowFakes.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 
 namespace kv::app::testing {
 
@@ -66,16 +66,16 @@ class WindowUnderTest {
             MainWindowView::Setup{
                 pictures_, dialogs, [this](const QString& path) { shellCalls.append(path); },
                 animationDir_.filePath("studyhelp.html"), nullptr,
-                [this](const workflow::IBtn* key) { signalRequests.push_back(key); }});
+                [this](const workflow::ImageButtonModel* key) { signalRequests.push_back(key); }});
     }
 
     // Creation with identification, then the show that loads the pictures.
     void Start() {
-        window_.FormCreate();
+        window_.OnCreate();
         view_->show();
     }
 
-    workflow::Tmainlernix& Window() { return window_; }
+    workflow::MainWindowController& Window() { return window_; }
     MainWindowView& View() { return *view_; }
     PictureStore& Pictures() { return pictures_; }
 
@@ -88,12 +88,12 @@ class WindowUnderTest {
     workflow::testing::FakeThreads threads;
     QStringList shellCalls;
     // The keys the signal view was asked for; nullptr for the last capture.
-    std::vector<const workflow::IBtn*> signalRequests;
+    std::vector<const workflow::ImageButtonModel*> signalRequests;
 
   private:
     QTemporaryDir animationDir_;
     PictureStore pictures_;
-    workflow::Tmainlernix window_;
+    workflow::MainWindowController window_;
     std::unique_ptr<MainWindowView> view_;
 };
 

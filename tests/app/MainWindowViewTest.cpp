@@ -115,7 +115,7 @@ TEST_F(MainWindowViewTest, TheWindowIsBorderlessFixedSizedAndBlue) {
 }
 
 TEST(SplashWindowTest, IsABorderlessPictureAtItsPlace) {
-    TForm1 splash;
+    SplashWindow splash;
     EXPECT_EQ(splash.windowTitle(), QStringLiteral("启动界面"));
     EXPECT_TRUE(splash.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(splash.geometry(), QRect(238, 222, 462, 258));
@@ -144,20 +144,20 @@ class KeyButtons : public MainWindowViewTest, public ::testing::WithParamInterfa
 
 TEST_P(KeyButtons, SitOnTheRemoteWithTheirCodeAndName) {
     const KeyPlacement& key = GetParam();
-    IBtn* button = window_.View().Button(key.name);
+    ImageButton* button = window_.View().Button(key.name);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->parentWidget(), window_.View().ControlWidget("ykqbox"));
     EXPECT_EQ(button->geometry(), QRect(key.left, key.top, key.width, key.height));
-    EXPECT_EQ(button->Model().Code, key.code);
-    EXPECT_EQ(button->Model().Path, key.path);
+    EXPECT_EQ(button->Model().code, key.code);
+    EXPECT_EQ(button->Model().path, key.path);
     EXPECT_EQ(button->isEnabled(), key.enabled);
 }
 
-// Learning is off, so a click that reaches KeyClick is answered with the
+// Learning is off, so a click that reaches HandleKeyClick is answered with the
 // request to begin learning first; a disabled key answers nothing.
 TEST_P(KeyButtons, OnlyEnabledKeysPassTheirClickOn) {
     window_.Start();
-    IBtn* button = window_.View().Button(GetParam().name);
+    ImageButton* button = window_.View().Button(GetParam().name);
     ASSERT_NE(button, nullptr);
 
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
@@ -178,13 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyButtons, ::testing::ValuesIn(kKeys),
 TEST_F(MainWindowViewTest, CommandButtonsShowTheHandOnceTheMouseWasOverThem) {
     window_.Start();
     for (const char* name : {"IBtn79", "updateibtn", "helpibtn", "beginstudyibtn"}) {
-        IBtn* button = window_.View().Button(name);
+        ImageButton* button = window_.View().Button(name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->cursor().shape(), Qt::ArrowCursor) << name;
         MoveMouseOver(button);
         EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor) << name;
     }
-    IBtn* deleteButton = window_.View().Button("delstudykey");
+    ImageButton* deleteButton = window_.View().Button("delstudykey");
     MoveMouseOver(deleteButton);
     EXPECT_EQ(deleteButton->cursor().shape(), Qt::ArrowCursor);
 }

@@ -23,7 +23,7 @@ std::string NecPress(std::uint32_t command) {
 
 // Right-clicks the key and chooses the only entry of the menu that comes up.
 bool ChooseFromKeyMenu(WindowUnderTest& window, const char* key) {
-    IBtn* button = window.View().Button(key);
+    ImageButton* button = window.View().Button(key);
     const workflow::Geometry before = button->Model().GetGeometry();
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(6, 6));
     QMenu* menu = nullptr;
@@ -49,7 +49,7 @@ TEST(SignalViewTest, AKeysMenuAsksForItsSignalWhetherTheKeyTakesClicksOrNot) {
     // Keys that cannot be learned take no clicks; the four learnable ones do while learning.
     ASSERT_FALSE(window.View().Button("IBtn2")->isEnabled());
     ASSERT_TRUE(ChooseFromKeyMenu(window, "IBtn2"));
-    window.Window().beginstudyibtnClick();
+    window.Window().OnLearnButtonClicked();
     ASSERT_TRUE(window.View().Button("IBtn5")->isEnabled());
     ASSERT_TRUE(ChooseFromKeyMenu(window, "IBtn5"));
     ASSERT_EQ(window.signalRequests.size(), 2U);
@@ -71,8 +71,8 @@ TEST(SignalViewTest, AKeysSignalIsItsLastCaptureAndItsLearnedRecordsReplay) {
                                           ProgramDir().toStdString(), state);
     };
     window.Start();
-    window.Window().beginstudyibtnClick();
-    window.Window().KeyButtonClick(window.View().Button("IBtn1")->Model());
+    window.Window().OnLearnButtonClicked();
+    window.Window().OnKeyButtonClicked(window.View().Button("IBtn1")->Model());
     window.threads.EndCollection(NecPress(0x08));
     ASSERT_EQ(window.Window().Captures().LastKey(), "00");
 
@@ -91,7 +91,7 @@ TEST(SignalViewTest, AKeysSignalIsItsLastCaptureAndItsLearnedRecordsReplay) {
 
     // A capture no style takes is kept, so the operator can see why it failed.
     window.encoder.reply = nullptr;
-    window.Window().KeyButtonClick(window.View().Button("IBtn5")->Model());
+    window.Window().OnKeyButtonClicked(window.View().Button("IBtn5")->Model());
     window.threads.EndCollection(NecPress(0x02));
     const signalplot::PlotInput failed = KeySignalInput(window.Window(), "04");
     EXPECT_FALSE(failed.captured.empty());

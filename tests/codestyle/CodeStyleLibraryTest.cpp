@@ -139,7 +139,7 @@ class LibraryFile : public ::testing::Test {
     }
 
     // The library the encoder starts with, so that a failed load shows it was left alone.
-    static ArrCodeStyleNode DefaultLibrary() {
+    static CodeStyleList DefaultLibrary() {
         CodeStyleNode entry;
         entry.name = "default";
         return {entry};
@@ -149,13 +149,12 @@ class LibraryFile : public ::testing::Test {
 };
 
 TEST_F(LibraryFile, RoundTripsThroughTheFile) {
-    const ArrCodeStyleNode written = {testsupport::NecLikeStyle(), EveryFieldStyle(),
-                                      CodeStyleNode{}};
+    const CodeStyleList written = {testsupport::NecLikeStyle(), EveryFieldStyle(), CodeStyleNode{}};
     const std::string path = PathOf("QD01.csl");
     ASSERT_TRUE(WriteCodeStyleLibrary(path, written));
     EXPECT_EQ(fs::file_size(path), 37 + 3 * kRecord);
 
-    ArrCodeStyleNode loaded = DefaultLibrary();
+    CodeStyleList loaded = DefaultLibrary();
     ASSERT_TRUE(LoadCodeStyleLibrary(path, loaded));
     EXPECT_EQ(loaded, written);
 
@@ -171,7 +170,7 @@ TEST_F(LibraryFile, WriteReportsAPlaceItCannotWrite) {
 }
 
 TEST_F(LibraryFile, HeaderOnlyLoadsNoStyles) {
-    ArrCodeStyleNode library = DefaultLibrary();
+    CodeStyleList library = DefaultLibrary();
     EXPECT_TRUE(LoadCodeStyleLibrary(WriteBytes(kHeader), library));
     EXPECT_TRUE(library.empty());
 }
@@ -187,14 +186,14 @@ TEST_F(LibraryFile, RefusesAWrongHeaderAndLeavesTheLibraryAlone) {
         {"no length byte", kHeader.substr(1)},
     };
     for (const auto& [label, header] : headers) {
-        ArrCodeStyleNode library = DefaultLibrary();
+        CodeStyleList library = DefaultLibrary();
         EXPECT_FALSE(LoadCodeStyleLibrary(WriteBytes(header + record), library)) << label;
         EXPECT_EQ(library, DefaultLibrary()) << label;
     }
 }
 
 TEST_F(LibraryFile, RefusesWhatIsNotAFile) {
-    ArrCodeStyleNode library = DefaultLibrary();
+    CodeStyleList library = DefaultLibrary();
     EXPECT_FALSE(LoadCodeStyleLibrary(PathOf("missing.csl"), library));
     EXPECT_FALSE(LoadCodeStyleLibrary(dir_.string(), library));
     EXPECT_EQ(library, DefaultLibrary());
@@ -222,7 +221,7 @@ TEST_F(LibraryFile, KeepsARecordCutInsideItsBodyAndDropsOneCutInsideItsName) {
         std::size_t styles;
     };
     for (const Cut cut : {Cut{600, 3}, Cut{22, 3}, Cut{21, 2}, Cut{10, 2}, Cut{0, 2}}) {
-        ArrCodeStyleNode library = DefaultLibrary();
+        CodeStyleList library = DefaultLibrary();
         ASSERT_TRUE(LoadCodeStyleLibrary(
             WriteBytes(full + EncodeCodeStyleRecord(third).substr(0, cut.extra)), library));
         ASSERT_EQ(library.size(), cut.styles) << cut.extra << " further bytes";
@@ -250,11 +249,11 @@ TEST_F(LibraryFile, SkipsARecordBeyondTheLimitsAndLoadsTheRest) {
     for (const auto& [label, breakStyle] : breaks) {
         CodeStyleNode bad = good;
         breakStyle(bad);
-        ArrCodeStyleNode library;
+        CodeStyleList library;
         ASSERT_TRUE(
             LoadCodeStyleLibrary(WriteBytes(CodeStyleLibraryBytes({good, bad, last})), library))
             << label;
-        EXPECT_EQ(library, (ArrCodeStyleNode{good, last})) << label;
+        EXPECT_EQ(library, (CodeStyleList{good, last})) << label;
     }
 }
 
@@ -267,9 +266,9 @@ TEST_F(LibraryFile, TheLimitsThemselvesLoad) {
         layout.count = 32;
     }
     edge.repeatCount = edge.sequenceLength;
-    ArrCodeStyleNode library;
+    CodeStyleList library;
     ASSERT_TRUE(LoadCodeStyleLibrary(WriteBytes(CodeStyleLibraryBytes({edge})), library));
-    EXPECT_EQ(library, ArrCodeStyleNode{edge});
+    EXPECT_EQ(library, CodeStyleList{edge});
 }
 
 TEST(ReadLengthPrefixedText, Cases) {

@@ -49,7 +49,7 @@ void RunArithmetic(const CodeStyleNode& style) {
 }
 
 void ExpectSoundLoad(const std::string& bytes) {
-    ArrCodeStyleNode library(1);
+    CodeStyleList library(1);
     std::istringstream stream(bytes);
     if (!LoadCodeStyleLibrary(stream, library)) {
         EXPECT_EQ(library.size(), 1U);
@@ -78,7 +78,7 @@ TEST(CodeStyleRandomInput, RandomBytesAfterAnyHeader) {
 TEST(CodeStyleRandomInput, DamagedLibraries) {
     testsupport::RandomStyleMaker maker(kSeed);
     for (int round = 0; round < 200; ++round) {
-        ArrCodeStyleNode written;
+        CodeStyleList written;
         for (std::uint32_t i = maker.Below(5); i > 0; --i) {
             written.push_back(maker.Style(true));
         }

@@ -46,7 +46,7 @@ class CodeCollectorTest : public ::testing::Test {
     std::vector<std::string> collected;
     std::vector<std::thread::id> endThreads;
     // Last: goes first, while everything it uses is still there.
-    std::unique_ptr<TCollectCode> collector;
+    std::unique_ptr<CodeCollector> collector;
 };
 
 struct EndCase {
@@ -201,7 +201,7 @@ TEST_F(CodeCollectorTest, EndHandlerWaitsForTheUiLoop) {
 
 TEST_F(CodeCollectorTest, AtMostOneCollectorRuns) {
     ASSERT_TRUE(Start());
-    TCollectCode* const first = collector.get();
+    CodeCollector* const first = collector.get();
     // Learning switched off, then a key clicked before the first has ended.
     collectControl.store(kCollectMustStop);
     EXPECT_FALSE(Start());

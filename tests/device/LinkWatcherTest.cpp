@@ -93,11 +93,12 @@ class LinkWatcherTest : public ::testing::Test {
     LinkWatcherTest() { remote.SetBasicInfo(kBasicInfo); }
 
     void StartWatching() {
-        watcher = std::make_unique<linkstate>(LinkWatcherPorts{remote, clock, ui, dialogs, window},
-                                              kIdentity, [this](LinkWatchEnd end) {
-                                                  ends.push_back(end);
-                                                  endThreads.push_back(std::this_thread::get_id());
-                                              });
+        watcher =
+            std::make_unique<LinkWatcher>(LinkWatcherPorts{remote, clock, ui, dialogs, window},
+                                          kIdentity, [this](LinkWatchEnd end) {
+                                              ends.push_back(end);
+                                              endThreads.push_back(std::this_thread::get_id());
+                                          });
     }
 
     // Steps the watcher until it is about to ask its reconnect question
@@ -116,7 +117,7 @@ class LinkWatcherTest : public ::testing::Test {
     std::vector<LinkWatchEnd> ends;
     std::vector<std::thread::id> endThreads;
     // Last: goes first, while everything it uses is still there.
-    std::unique_ptr<linkstate> watcher;
+    std::unique_ptr<LinkWatcher> watcher;
 };
 
 TEST_F(LinkWatcherTest, ConnectedRemoteIsShownUntilTheStopRequest) {

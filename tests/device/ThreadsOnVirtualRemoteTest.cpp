@@ -50,8 +50,8 @@ class ThreadsOnVirtualRemoteTest : public ::testing::Test {
     std::unique_ptr<VirtualRemote> remote;
     std::atomic<int> collectControl{kCollectMayRun};
     std::vector<std::string> collected;
-    std::unique_ptr<TCollectCode> collector;
-    std::unique_ptr<linkstate> watcher;
+    std::unique_ptr<CodeCollector> collector;
+    std::unique_ptr<LinkWatcher> watcher;
 };
 
 TEST_F(ThreadsOnVirtualRemoteTest, NothingPressedEndsAfterSevenSeconds) {
@@ -91,8 +91,9 @@ TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {
     const std::string identity =
         BasicInfoText(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength);
     std::vector<LinkWatchEnd> ends;
-    watcher = std::make_unique<linkstate>(LinkWatcherPorts{*remote, clock, ui, dialogs, window},
-                                          identity, [&](LinkWatchEnd end) { ends.push_back(end); });
+    watcher =
+        std::make_unique<LinkWatcher>(LinkWatcherPorts{*remote, clock, ui, dialogs, window},
+                                      identity, [&](LinkWatchEnd end) { ends.push_back(end); });
     // A collection runs beside the watcher, as while learning.
     ASSERT_TRUE(StartCollecting());
 

@@ -72,7 +72,7 @@ TEST_F(VirtualRemoteTest, FirstUseHoldsTheFactoryTableWithPresetsAndOnePair) {
     EXPECT_EQ(table.substr(0, 6), "010417");  // one pair: IPTV/VOL+ shares TV/ VOL+'s code
     EXPECT_TRUE(IsStorableKeyCodeTable(FactoryKeyCodeTable()));
     // The pair's second key is hidden; the other presets show as preset keys.
-    EXPECT_EQ(workflow::ParseCodeTypeData(table),
+    EXPECT_EQ(workflow::KeyStatesFromTable(table),
               (std::vector<std::string>{"00|1", "02|1", "04|1", "0A|1", "0B|1"}));
     EXPECT_EQ(ReadFile(FlashFile()), FactoryKeyCodeTable());
 }
@@ -87,7 +87,7 @@ TEST_F(VirtualRemoteTest, WrittenTableSurvivesARestart) {
     const auto restarted = Open();
     ASSERT_TRUE(restarted);
     EXPECT_EQ(UpToFirstZero(ReadKeyCodeTable(*restarted)), kLearnedTable);
-    EXPECT_EQ(workflow::ParseCodeTypeData(ReadKeyCodeTable(*restarted)),
+    EXPECT_EQ(workflow::KeyStatesFromTable(ReadKeyCodeTable(*restarted)),
               std::vector<std::string>{"00|2"});
 }
 
@@ -180,7 +180,7 @@ TEST_F(VirtualRemoteTest, StoresTheTablesTheProgramBuilds) {
         ASSERT_TRUE(remote->WCodeDataKVHOTEL(table.c_str()));
         EXPECT_EQ(UpToFirstZero(ReadKeyCodeTable(*remote)), table);
     }
-    EXPECT_EQ(workflow::ParseCodeTypeData(ReadKeyCodeTable(*remote)),
+    EXPECT_EQ(workflow::KeyStatesFromTable(ReadKeyCodeTable(*remote)),
               (std::vector<std::string>{"00|2", "02|2", "07|2", "0A|1", "0B|1"}));
 }
 

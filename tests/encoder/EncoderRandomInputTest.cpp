@@ -42,7 +42,7 @@ TEST(EncoderRandomInput, RecordsAlwaysFitTheirFields) {
     int records = 0;
     EncoderState state;
     for (int round = 0; round < 1500; ++round) {
-        codestyle::ArrCodeStyleNode library;
+        codestyle::CodeStyleList library;
         for (int i = random.Uniform(0, 4); i > 0; --i) {
             library.push_back(random.Style());
         }

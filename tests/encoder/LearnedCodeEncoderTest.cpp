@@ -18,7 +18,7 @@
 namespace kv::encoder {
 namespace {
 
-using codestyle::ArrCodeStyleNode;
+using codestyle::CodeStyleList;
 using codestyle::CodeStyleNode;
 using codestyle::ElementValue;
 using codestyle::TimingKind;
@@ -38,7 +38,7 @@ class LearnedCodeEncoderTest : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
-    void WriteLibrary(const ArrCodeStyleNode& library) {
+    void WriteLibrary(const CodeStyleList& library) {
         ASSERT_TRUE(codestyle::WriteCodeStyleLibrary(LibraryFile().string(), library));
     }
     std::filesystem::path LibraryFile() const { return folder_ / kCodeStyleLibraryFileName; }
@@ -130,12 +130,11 @@ CodeStyleNode StyleReadingAnEarlierSpace() {
 
 TEST_F(LearnedCodeEncoderTest, EntryWrittenByAnEarlierStyleOfTheRunIsRead) {
     const CodeStyleNode reader = StyleReadingAnEarlierSpace();
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, ArrCodeStyleNode{reader}, state_), "");
+    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{reader}, state_), "");
     CodeStyleNode writer = NecStyle();
     writer.layouts[0].values[0] = codestyle::MarkValue(300000);  // a head no capture here has
     EncoderState fresh;
-    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, ArrCodeStyleNode{writer, reader}, fresh),
-              "");
+    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{writer, reader}, fresh), "");
     EXPECT_EQ(fresh.takenBy, 1);
 }
 

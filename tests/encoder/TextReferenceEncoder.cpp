@@ -559,7 +559,7 @@ std::string EncodeMatchedStyle(const CodeStyleNode& style, std::string_view merg
 }  // namespace
 
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::ArrCodeStyleNode& library, EncoderState& state) {
+                              const codestyle::CodeStyleList& library, EncoderState& state) {
     state.BeginRun();
     if (keyCode < 0 || keyCode > 255) {
         return {};

@@ -19,6 +19,6 @@ std::string StripFrameHead(std::string_view frame, std::string_view head);
 std::string ScanCaptureAgainstPattern(std::string_view pattern, std::string_view captureBody,
                                       const SymbolTimingTable& table);
 std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::ArrCodeStyleNode& library, EncoderState& state);
+                              const codestyle::CodeStyleList& library, EncoderState& state);
 
 }  // namespace kv::encoder::reference

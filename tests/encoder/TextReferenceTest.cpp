@@ -68,7 +68,7 @@ TEST(TextReference, EncodersGiveTheSameRecordsAndLeaveTheSameTable) {
     EncoderState walked;
     int records = 0;
     for (int round = 0; round < 3000; ++round) {
-        codestyle::ArrCodeStyleNode library;
+        codestyle::CodeStyleList library;
         for (int i = random.Uniform(0, 4); i > 0; --i) {
             library.push_back(random.Style());
         }

@@ -26,7 +26,7 @@ TableFile MasterTable() {
 TEST(TableFileTest, KeepsEverythingThroughTextAndBack) {
     const TableFile saved = MasterTable();
     EXPECT_EQ(saved.table, test::LearnedTable()) << "the read buffer's filler is not kept";
-    EXPECT_EQ(saved.keyStates, *workflow::ParseCodeTypeData(saved.table));
+    EXPECT_EQ(saved.keyStates, *workflow::KeyStatesFromTable(saved.table));
     EXPECT_TRUE(HoldsLearnedKeys(saved.keyStates));
 
     const TableFileResult read = ParseTableFile(TableFileText(saved));
@@ -67,7 +67,7 @@ std::string WithTable(const std::string& table) {
     Json document = MasterJson();
     document["table"] = table;
     document["checksum"] = TableChecksum(table);
-    document["keyStates"] = workflow::ParseCodeTypeData(table).value_or(std::vector<std::string>{});
+    document["keyStates"] = workflow::KeyStatesFromTable(table).value_or(std::vector<std::string>{});
     return document.dump();
 }
 

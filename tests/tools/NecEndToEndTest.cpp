@@ -131,7 +131,7 @@ TEST_F(NecEndToEnd, ImportCaptureTextAndEncodeGiveTheKeyRecord) {
               "12" +
                   kNecRecord.substr(20));
     EXPECT_EQ(workflow::CheckKeyCodeTable(table), workflow::TableFault::None);
-    EXPECT_EQ(workflow::ParseCodeTypeData(table), std::vector<std::string>{"1C|2"});
+    EXPECT_EQ(workflow::KeyStatesFromTable(table), std::vector<std::string>{"1C|2"});
 }
 
 TEST_F(NecEndToEnd, LearnDoesTheThreeStepsInOne) {

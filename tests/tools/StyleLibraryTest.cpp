@@ -20,8 +20,8 @@
 namespace kv::tools {
 namespace {
 
-const codestyle::ArrCodeStyleNode& ShippedLibrary() {
-    static const codestyle::ArrCodeStyleNode library = [] {
+const codestyle::CodeStyleList& ShippedLibrary() {
+    static const codestyle::CodeStyleList library = [] {
         std::ifstream file(std::string(KV_SOURCE_DIR) + "/styles/QD01.json");
         std::stringstream text;
         text << file.rdbuf();

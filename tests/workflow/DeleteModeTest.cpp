@@ -36,21 +36,22 @@ class DeleteModeTest : public MainWindowTest {
 
 TEST_F(DeleteModeTest, DeleteModeOnShowsItsLook) {
     StartWith({"00", "07"});
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     EXPECT_TRUE(State().deleteMode);
-    EXPECT_TRUE(Model().Image7.Visible());
-    for (const Control* panel : {&Model().Image4, &Model().Image5, &Model().Image8}) {
+    EXPECT_TRUE(Model().deletingPanel.Visible());
+    for (const Control* panel :
+         {&Model().learnedKeysPanel, &Model().learningPanel, &Model().noLearnedKeyPanel}) {
         EXPECT_FALSE(panel->Visible()) << panel->Name();
     }
-    EXPECT_EQ(Model().runstate_lab.Text(), "请在左面遥控器上选择待删除的按键！");
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("stopdelete"));
+    EXPECT_EQ(Model().statusLine.Text(), "请在左面遥控器上选择待删除的按键！");
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("stopdelete"));
 }
 
 TEST_F(DeleteModeTest, OnlyLearnedKeysCanBeDeleted) {
     StartWith({"07"});
-    window->delstudykeyClick();
-    window->KeyButtonClick(Key("04"));  // preset
-    window->KeyButtonClick(Key("00"));  // no entry
+    window->OnDeleteButtonClicked();
+    window->OnKeyButtonClicked(Key("04"));  // preset
+    window->OnKeyButtonClicked(Key("00"));  // no entry
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{Prompt("该按键还没有自学习过，无法删除！"),
                                         Prompt("该按键还没有自学习过，无法删除！")}));
@@ -61,41 +62,41 @@ TEST_F(DeleteModeTest, EmptyKeyStatesGiveTheirOwnMessage) {
     remote.table = "0000";
     Start();
     // The watcher may enable the button with nothing learned.
-    Model().delstudykey.SetEnabled(true);
-    window->delstudykeyClick();
-    window->KeyButtonClick(Key("00"));
+    Model().deleteButton.SetEnabled(true);
+    window->OnDeleteButtonClicked();
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(dialogs.shown.back(), Prompt("该键还没有自学习过，无法删除！"));
 }
 
 TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
     StartWith({"00", "07"});
     const std::string before = State().keyCodeText;
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::No);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(State().keyCodeText, before);
 
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_TRUE(remote.writes.empty());
     EXPECT_TRUE(State().codesDirty);
     EXPECT_EQ(State().keyCodeText, MergeKeyRecord(before, EmptyKeyRecord("00")));
     EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
-    EXPECT_EQ(Model().runstate_lab.Text(), "要删除的按键已选定！");
+    EXPECT_EQ(Model().statusLine.Text(), "要删除的按键已选定！");
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Normal, 0));
-    EXPECT_TRUE(Key("00").IsEnable());
+    EXPECT_TRUE(Key("00").FaceEnabled());
     EXPECT_TRUE(State().deleteMode);
 
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(remote.writes[0], State().keyCodeText);
-    EXPECT_EQ(ParseCodeTypeData(remote.writes[0]), (std::vector<std::string>{"04|1", "07|2"}));
+    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), (std::vector<std::string>{"04|1", "07|2"}));
     EXPECT_EQ(State().keyCodeWork, State().keyCodeText);
     EXPECT_FALSE(State().codesDirty);
     EXPECT_FALSE(State().deleteMode);
-    EXPECT_EQ(Model().runstate_lab.Text(), "删除操作完成！");
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("delete"));
-    EXPECT_TRUE(Model().Image4.Visible());
+    EXPECT_EQ(Model().statusLine.Text(), "删除操作完成！");
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{
                                  Prompt("你确实要删除该自学习按键的编码？", DialogButtons::YesNo),
                                  Prompt("你确实要删除该自学习按键的编码？", DialogButtons::YesNo),
@@ -104,11 +105,11 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
 
 TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode) {
     StartWith({"07"});
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("07"));
+    window->OnKeyButtonClicked(Key("07"));
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(ParseCodeTypeData(remote.writes[0]), std::vector<std::string>{"04|1"});
+    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), std::vector<std::string>{"04|1"});
     EXPECT_FALSE(State().codesDirty);
     ExpectNothingLearnedLook(*window);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
@@ -117,9 +118,9 @@ TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode)
 TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndClearsThePendingFlag) {
     StartWith({"07"});
     remote.writeSucceeds = false;
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("07"));
+    window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the question only
     EXPECT_FALSE(State().codesDirty);
@@ -128,23 +129,23 @@ TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndClearsThePendingFlag) {
 
 TEST_F(DeleteModeTest, OnAndOffWithoutDeletingWritesNothing) {
     StartWith({"07"});
-    window->delstudykeyClick();
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
+    window->OnDeleteButtonClicked();
     EXPECT_TRUE(remote.writes.empty());
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Model().runstate_lab.Text(), "");
+    EXPECT_EQ(Model().statusLine.Text(), "");
 }
 
 TEST_F(DeleteModeTest, LeavingDeleteModeSendsCodesAFailedLearningWriteLeftPending) {
     StartWith({"07"});
     remote.writeSucceeds = false;
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     LearnKey("00");
     dialogs.Answer(DialogAnswer::Yes);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     remote.writeSucceeds = true;
-    window->delstudykeyClick();
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
+    window->OnDeleteButtonClicked();
     ASSERT_EQ(remote.writes.size(), 2u);
     EXPECT_EQ(remote.writes[1], remote.writes[0]);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
@@ -163,9 +164,9 @@ TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
         "1122";
     Start();
     dialogs.shown.clear();
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("07"));
+    window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(dialogs.shown.back(), Prompt("按键编码表数据有误，未写入遥控器！"));
     EXPECT_EQ(State().keyStates, KeyStateList{"07|2"});
     EXPECT_FALSE(State().codesDirty);
@@ -176,9 +177,9 @@ TEST_F(DeleteModeTest, DeletingAPairedKeyAlsoDropsItsPartnersTableEntry) {
     remote.table = PairedTable("80");
     Start();
     ASSERT_EQ(State().keyStates, KeyStateList{"00|2"});
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     ASSERT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(remote.writes[0], "0000");
 }
@@ -188,9 +189,9 @@ TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     remote.table = PairedTable("CF");
     Start();
     ASSERT_EQ(State().keyStates, (KeyStateList{"00|2", "02|2"}));
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     // The table loses the pair and both entries; the window still counts 02
     // as learned, so delete mode stays on and nothing is written yet.
     EXPECT_EQ(State().keyCodeText, "0000");
@@ -198,8 +199,8 @@ TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     EXPECT_TRUE(State().deleteMode);
     EXPECT_TRUE(State().codesDirty);
     EXPECT_TRUE(remote.writes.empty());
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("stopdelete"));
-    EXPECT_TRUE(Model().Image7.Visible());
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("stopdelete"));
+    EXPECT_TRUE(Model().deletingPanel.Visible());
 }
 
 }  // namespace

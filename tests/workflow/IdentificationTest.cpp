@@ -36,20 +36,20 @@ TEST_P(VersionCheckTest, RefusesWithItsMessageOrAccepts) {
     remote.basicInfo = BasicInfo(c.major, c.minor, c.type);
     Create();
     // The firmware label is set for every remote that could be read.
-    EXPECT_EQ(Model().lab_gjbb.Text(), " 2.0");
+    EXPECT_EQ(Model().firmwareVersionLabel.Text(), " 2.0");
     if (c.refusal.empty()) {
         EXPECT_FALSE(State().identifyFailed);
         EXPECT_TRUE(dialogs.shown.empty());
-        EXPECT_EQ(Model().lab_ykqtype.Text(), "KV R207A");
+        EXPECT_EQ(Model().remoteModelLabel.Text(), "KV R207A");
         EXPECT_EQ(State().keyStates, KeyStateList{"04|1"});
         return;
     }
     EXPECT_TRUE(State().identifyFailed);
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Plain(c.refusal)});
     // Nothing after the refusal: no model label, no table.
-    EXPECT_EQ(Model().lab_ykqtype.Text(), "");
+    EXPECT_EQ(Model().remoteModelLabel.Text(), "");
     EXPECT_TRUE(State().keyCodeText.empty());
-    EXPECT_TRUE(Model().Memo1.Lines().empty());
+    EXPECT_TRUE(Model().tableLog.Lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -75,9 +75,9 @@ TEST_F(MainWindowTest, RetryAsksAgainUntilTheRemoteIsThere) {
     int pumped = 0;
     MainWindowPorts ports{remote,    dialogs,   pictures, display,
                           animation, converter, encoder,  threads};
-    window = std::make_unique<Tmainlernix>(
+    window = std::make_unique<MainWindowController>(
         ports, MainWindowSettings{"/opt/kvlearn/", "unused", [&pumped] { ++pumped; }});
-    window->FormCreate();
+    window->OnCreate();
     EXPECT_EQ(dialogs.shown.size(), 3u);
     EXPECT_FALSE(State().identifyFailed);
     EXPECT_EQ(pumped, 1);
@@ -110,7 +110,7 @@ TEST_P(ReadFailureTest, FailsWithoutAMessageAndWithoutKeyStates) {
     EXPECT_TRUE(State().identifyFailed);
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(State().keyStates.empty());
-    window->FormShow();
+    window->OnShow();
     EXPECT_TRUE(Model().Closed());
     EXPECT_TRUE(remote.writes.empty());
 }

@@ -189,7 +189,7 @@ TEST(MergeKeyRecord, RefusesTheTwoHundredAndFiftySixthEntry) {
 }
 
 TEST(LayoutFirstParts, SharesEqualBlocksAtTheLowestKey) {
-    ArrCodeInfo records;
+    KeyCodeInfoTable records;
     for (int key : {3, 9, 200}) {
         records[key].used = true;
         records[key].firstBlock = kFirst4;
@@ -208,8 +208,8 @@ TEST(LayoutFirstParts, SharesEqualBlocksAtTheLowestKey) {
     EXPECT_EQ(records[7].firstOffset, 0);
 }
 
-TEST(ReadKeyCodeTable, ReadsPairsAndEntries) {
-    const auto table = ReadKeyCodeTable(kWithPair + std::string(10, '\0'));
+TEST(ParseKeyCodeTable, ReadsPairsAndEntries) {
+    const auto table = ParseKeyCodeTable(kWithPair + std::string(10, '\0'));
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->pairs, std::vector<std::string>{"0507"});
     ASSERT_EQ(table->entries.size(), 3u);

@@ -38,7 +38,7 @@ using Entries = std::vector<std::string>;
 class ParseCodeTypeDataCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCodeTypeDataCases, GivesTheKeyStates) {
-    EXPECT_EQ(ParseCodeTypeData(GetParam().table), GetParam().expected);
+    EXPECT_EQ(KeyStatesFromTable(GetParam().table), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,34 +14,34 @@ PictureRef Preset(int i) {
 
 TEST(ShowKeyStates, LaterEntryOfTheSameKeyWins) {
     WindowModel model;
-    showKeyStates(model, {"04|1", "04|2"});
+    ShowKeyStates(model, {"04|1", "04|2"});
     EXPECT_EQ(model.KeyByCode("04")->Picture(), Learned(4));
-    EXPECT_FALSE(model.KeyByCode("04")->IsEnable());
+    EXPECT_FALSE(model.KeyByCode("04")->FaceEnabled());
     // The face the learned picture replaced was the preset picture.
     EXPECT_EQ(model.KeyByCode("04")->SavedFace(), Preset(4));
 }
 
 TEST(ShowKeyStates, DisabledKeysShowTheirStateToo) {
     WindowModel model;
-    showKeyStates(model, {"0A|2", "1C|1"});
+    ShowKeyStates(model, {"0A|2", "1C|1"});
     EXPECT_EQ(model.KeyByCode("0A")->Picture(), Learned(10));
     EXPECT_EQ(model.KeyByCode("1C")->Picture(), Preset(28));
 }
 
 TEST(ShowKeyStates, UnknownCodesLowerCaseAndOddStatesChangeNothing) {
     WindowModel model;
-    showKeyStates(model, {"3F|2", "0a|2", "00|7", "0", ""});
-    for (const IBtn* key : model.KeyButtons()) {
+    ShowKeyStates(model, {"3F|2", "0a|2", "00|7", "0", ""});
+    for (const ImageButtonModel* key : model.KeyButtons()) {
         EXPECT_EQ(key->Picture(), PictureRef::Design(key->Name())) << key->Name();
-        EXPECT_TRUE(key->IsEnable());
+        EXPECT_TRUE(key->FaceEnabled());
     }
 }
 
 TEST(KeyStateQueries, HasLearnedKeyLooksForStateTwoOrThree) {
-    EXPECT_FALSE(hasLearnedKey({}));
-    EXPECT_FALSE(hasLearnedKey({"00|1", "02|1"}));
-    EXPECT_TRUE(hasLearnedKey({"00|1", "02|3"}));
-    EXPECT_TRUE(hasLearnedKey({"07|2"}));
+    EXPECT_FALSE(HasLearnedKey({}));
+    EXPECT_FALSE(HasLearnedKey({"00|1", "02|1"}));
+    EXPECT_TRUE(HasLearnedKey({"00|1", "02|3"}));
+    EXPECT_TRUE(HasLearnedKey({"07|2"}));
 }
 
 TEST(KeyStateQueries, FindKeyStateSkipsUnwrittenEntries) {

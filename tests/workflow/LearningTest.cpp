@@ -14,11 +14,11 @@ class LearningTest : public MainWindowTest {
         Start();
         dialogs.shown.clear();
     }
-    void LearningOn() { window->beginstudyibtnClick(); }
+    void LearningOn() { window->OnLearnButtonClicked(); }
 };
 
 TEST_F(LearningTest, KeyClickWhileIdleOnlyAsksToStartLearning) {
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt("请先点击开始学习按钮！")});
     EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_EQ(threads.collectorStarts, 0);
@@ -26,7 +26,7 @@ TEST_F(LearningTest, KeyClickWhileIdleOnlyAsksToStartLearning) {
 
 TEST_F(LearningTest, DisabledKeysIgnoreClicks) {
     LearningOn();
-    window->KeyButtonClick(Key("01"));
+    window->OnKeyButtonClicked(Key("01"));
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(State().keyQueue.empty());
 }
@@ -34,35 +34,35 @@ TEST_F(LearningTest, DisabledKeysIgnoreClicks) {
 TEST_F(LearningTest, LearningOnShowsTheLearningLook) {
     LearningOn();
     EXPECT_TRUE(State().studyMode);
-    EXPECT_FALSE(Model().beginstudyibtn.IsEnable());
-    EXPECT_EQ(Model().beginstudyibtn.Picture(), PictureRef::Design("beginstudyibtn.stop"));
-    EXPECT_EQ(Model().Imagehint.Picture(), PictureRef::Named("jpgjingtai"));
-    EXPECT_EQ(Model().runstate_lab.Text(), "请在左面遥控器上点击待学习的按键！");
-    EXPECT_TRUE(Model().Image5.Visible());
-    EXPECT_FALSE(Model().Image4.Visible());
-    EXPECT_FALSE(Model().Image7.Visible());
-    EXPECT_FALSE(Model().Image8.Visible());
+    EXPECT_FALSE(Model().learnButton.FaceEnabled());
+    EXPECT_EQ(Model().learnButton.Picture(), PictureRef::Design("beginstudyibtn.stop"));
+    EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("jpgjingtai"));
+    EXPECT_EQ(Model().statusLine.Text(), "请在左面遥控器上点击待学习的按键！");
+    EXPECT_TRUE(Model().learningPanel.Visible());
+    EXPECT_FALSE(Model().learnedKeysPanel.Visible());
+    EXPECT_FALSE(Model().deletingPanel.Visible());
+    EXPECT_FALSE(Model().noLearnedKeyPanel.Visible());
 }
 
 TEST_F(LearningTest, ClickingAKeyStartsCollectingIt) {
     LearningOn();
-    window->KeyButtonClick(Key("04"));
+    window->OnKeyButtonClicked(Key("04"));
     EXPECT_TRUE(dialogs.shown.empty());  // a preset key is learned without asking
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Selected, 4));
-    EXPECT_EQ(Model().runstate_lab.Text(), "准备学习TV/ VOL+按键， 请发码");
-    EXPECT_FALSE(Model().Imagehint.Visible());
-    EXPECT_TRUE(Model().donghuaflash2.Visible());
+    EXPECT_EQ(Model().statusLine.Text(), "准备学习TV/ VOL+按键， 请发码");
+    EXPECT_FALSE(Model().hintPicture.Visible());
+    EXPECT_TRUE(Model().learningAnimation.Visible());
     EXPECT_EQ(animation.calls.back(), "play");
     EXPECT_TRUE(animation.playing);
-    EXPECT_EQ(State().keyQueue, std::vector<IBtn*>{&Key("04")});
+    EXPECT_EQ(State().keyQueue, std::vector<ImageButtonModel*>{&Key("04")});
     EXPECT_EQ(threads.collectorStarts, 1);
     EXPECT_EQ(threads.control->load(), kCollectMayRun);
 }
 
 TEST_F(LearningTest, SecondKeyWhileCollectingNamesTheFirstTwice) {
     LearningOn();
-    window->KeyButtonClick(Key("04"));
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("04"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt(
                                  "TV/ VOL+按键正在学习，要停止TV/ VOL+按键,请点击停止学习按钮")});
     EXPECT_EQ(State().keyQueue.size(), 1u);
@@ -72,22 +72,22 @@ TEST_F(LearningTest, SecondKeyWhileCollectingNamesTheFirstTwice) {
 TEST_F(LearningTest, LearnedKeyAsksBeforeLearningAgain) {
     LearningOn();
     dialogs.Answer(DialogAnswer::No);
-    window->KeyButtonClick(Key("07"));
+    window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt(
                                  "TV/  VOL-键编码已学习过，要重新学习吗?", DialogButtons::YesNo)});
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
     EXPECT_TRUE(State().keyQueue.empty());
 
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("07"));
-    EXPECT_TRUE(Key("07").IsEnable());
+    window->OnKeyButtonClicked(Key("07"));
+    EXPECT_TRUE(Key("07").FaceEnabled());
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Selected, 7));
     EXPECT_EQ(State().keyQueue.size(), 1u);
 }
 
 TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     LearningOn();
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     threads.EndCollection(RawCapture());
 
     const std::string captureText = CaptureToHex(RawCapture());
@@ -100,13 +100,14 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     EXPECT_EQ(State().keyStates, (KeyStateList{"00|3", "04|1", "07|2"}));
     EXPECT_TRUE(State().keyStateBackups.empty());
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt("已接收到遥控器编码！")});
-    EXPECT_EQ(Model().runstate_lab.Text(), "TV/POWER键已接收遥控器编码！");
+    EXPECT_EQ(Model().statusLine.Text(), "TV/POWER键已接收遥控器编码！");
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Learned, 0));
-    EXPECT_FALSE(Model().donghuaflash2.Visible());
-    EXPECT_TRUE(Model().Imagehint.Visible());
-    EXPECT_EQ(Model().Imagehint.Picture(), PictureRef::Named("gifquillon"));
+    EXPECT_FALSE(Model().learningAnimation.Visible());
+    EXPECT_TRUE(Model().hintPicture.Visible());
+    EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("gifquillon"));
     EXPECT_TRUE(State().keyQueue.empty());
-    EXPECT_EQ(Model().Memo2.Lines(), (std::vector<std::string>{RawCapture(), KeyRecord("00")}));
+    EXPECT_EQ(Model().captureLog.Lines(),
+              (std::vector<std::string>{RawCapture(), KeyRecord("00")}));
     // Nothing reaches the remote before learning is switched off.
     EXPECT_TRUE(remote.writes.empty());
 }
@@ -123,10 +124,10 @@ TEST_F(LearningTest, NoCaptureAsksToPickTheKeyAgain) {
     LearningOn();
     LearnKey("04", "");
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_EQ(Model().runstate_lab.Text(), "请重新选择按键进行学习！");
-    EXPECT_EQ(Model().Imagehint.Picture(), PictureRef::Named("jpgjingtai"));
-    EXPECT_TRUE(Model().Imagehint.Visible());
-    EXPECT_FALSE(Model().donghuaflash2.Visible());
+    EXPECT_EQ(Model().statusLine.Text(), "请重新选择按键进行学习！");
+    EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("jpgjingtai"));
+    EXPECT_TRUE(Model().hintPicture.Visible());
+    EXPECT_FALSE(Model().learningAnimation.Visible());
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
     EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_FALSE(State().codesDirty);
@@ -145,7 +146,7 @@ TEST_F(LearningTest, UnrecognisedCodeIsNotMergedAndTheKeyLeavesTheQueue) {
     EXPECT_TRUE(State().keyQueue.empty());
     // The key shows its state again, with its face swapped as before.
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
-    EXPECT_FALSE(Key("07").IsEnable());
+    EXPECT_FALSE(Key("07").FaceEnabled());
 }
 
 TEST_F(LearningTest, BrokenCaptureIsNotRecognisedWithoutAskingAnyone) {
@@ -167,7 +168,7 @@ TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
     const std::string captureText = CaptureToHex(RawCapture());
     const std::string request = "#99|0104\r\n0:按钮0:{X=310,Y=120}|" + captureText + "\r\n";
     EXPECT_EQ(converter.requests, std::vector<std::string>{request});
-    EXPECT_EQ(Model().Memo2.Lines(),
+    EXPECT_EQ(Model().captureLog.Lines(),
               (std::vector<std::string>{RawCapture(), captureText, request, request,
                                         KeyRecord("04"), KeyRecord("04")}));
     EXPECT_EQ(State().keyStates, (KeyStateList{"04|3", "07|2"}));
@@ -202,15 +203,15 @@ TEST_F(LearningTest, ConverterReplyForAnotherKeyIsNotTaken) {
 
 TEST_F(LearningTest, StoppingWhileCollectingGivesTheKeyBackAndDropsALateCapture) {
     LearningOn();
-    window->KeyButtonClick(Key("04"));
-    window->beginstudyibtnClick();
+    window->OnKeyButtonClicked(Key("04"));
+    window->OnLearnButtonClicked();
     EXPECT_FALSE(State().studyMode);
     EXPECT_EQ(threads.control->load(), kCollectMustStop);
     EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
-    EXPECT_TRUE(Model().beginstudyibtn.IsEnable());
-    EXPECT_EQ(Model().beginstudyibtn.Picture(), PictureRef::Design("beginstudyibtn"));
-    EXPECT_EQ(Model().runstate_lab.Text(), "");
+    EXPECT_TRUE(Model().learnButton.FaceEnabled());
+    EXPECT_EQ(Model().learnButton.Picture(), PictureRef::Design("beginstudyibtn"));
+    EXPECT_EQ(Model().statusLine.Text(), "");
     EXPECT_TRUE(dialogs.shown.empty());  // nothing learned: no question
 
     threads.EndCollection(RawCapture());
@@ -221,14 +222,14 @@ TEST_F(LearningTest, StoppingWhileCollectingGivesTheKeyBackAndDropsALateCapture)
 
 TEST_F(LearningTest, KeyQueuedBeforeTheStoppedCollectionEndedMustBeClickedAgain) {
     LearningOn();
-    window->KeyButtonClick(Key("04"));
-    window->beginstudyibtnClick();
+    window->OnKeyButtonClicked(Key("04"));
+    window->OnLearnButtonClicked();
     LearningOn();
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(threads.collectorStarts, 1);  // the old one still runs
     // Its capture was the old key's: dropped, and the new key asked again.
     threads.EndCollection(RawCapture());
-    EXPECT_EQ(Model().runstate_lab.Text(), "请重新选择按键进行学习！");
+    EXPECT_EQ(Model().statusLine.Text(), "请重新选择按键进行学习！");
     EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_FALSE(State().codesDirty);
 
@@ -242,11 +243,11 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
     LearnKey("00");
     LearnKey("02");
     dialogs.Answer(DialogAnswer::Yes);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(remote.writes[0], State().keyCodeWork);
     EXPECT_EQ(State().keyCodeText, State().keyCodeWork);
-    EXPECT_EQ(ParseCodeTypeData(remote.writes[0]),
+    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]),
               (std::vector<std::string>{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_FALSE(State().codesDirty);
@@ -254,9 +255,9 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
                                  Prompt("已接收到遥控器编码！"), Prompt("已接收到遥控器编码！"),
                                  Prompt("你是否确认本次自学习的按键？", DialogButtons::YesNo),
                                  Prompt("自学习操作完成！")}));
-    EXPECT_EQ(Model().runstate_lab.Text(), "自学习操作完成！");
-    EXPECT_TRUE(Model().Image4.Visible());
-    EXPECT_FALSE(Model().Image5.Visible());
+    EXPECT_EQ(Model().statusLine.Text(), "自学习操作完成！");
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
+    EXPECT_FALSE(Model().learningPanel.Visible());
 }
 
 TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
@@ -266,7 +267,7 @@ TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
     LearnKey("07");
     const std::string before = State().keyCodeText;
     dialogs.Answer(DialogAnswer::No);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     EXPECT_TRUE(remote.writes.empty());
     EXPECT_EQ(State().keyCodeWork, before);
     EXPECT_FALSE(State().codesDirty);
@@ -276,17 +277,17 @@ TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
     EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Normal, 0));
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
-    EXPECT_TRUE(Model().delstudykey.Enabled());
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("delete"));
-    EXPECT_TRUE(Model().Image4.Visible());
-    EXPECT_FALSE(Model().Image8.Visible());
+    EXPECT_TRUE(Model().deleteButton.Enabled());
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
+    EXPECT_FALSE(Model().noLearnedKeyPanel.Visible());
 }
 
 TEST_F(LearningTest, DeclineGivesARelearnedPresetKeyItsPresetStateBack) {
     LearningOn();
     LearnKey("04");
     dialogs.Answer(DialogAnswer::No);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
 }
@@ -296,10 +297,10 @@ TEST_F(LearningTest, FailedWriteKeepsTheCodesPending) {
     LearningOn();
     LearnKey("00");
     dialogs.Answer(DialogAnswer::Yes);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     EXPECT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(dialogs.shown.back(), Prompt("完成自学习操作失败！"));
-    EXPECT_EQ(Model().runstate_lab.Text(), "自学习操作失败！");
+    EXPECT_EQ(Model().statusLine.Text(), "自学习操作失败！");
     EXPECT_TRUE(State().codesDirty);
     EXPECT_EQ(State().keyCodeText, State().keyCodeWork);
     EXPECT_EQ(State().keyStates[0], "00|2");
@@ -307,13 +308,13 @@ TEST_F(LearningTest, FailedWriteKeepsTheCodesPending) {
 
 TEST_F(LearningTest, ButtonsRefuseWhileTheOtherModeIsOn) {
     LearningOn();
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在正在学习状态，要删除请先停止学习！"));
     EXPECT_FALSE(State().deleteMode);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
 
-    window->delstudykeyClick();
-    window->beginstudyibtnClick();
+    window->OnDeleteButtonClicked();
+    window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在在删除状态，要学习请先停止删除！"));
     EXPECT_FALSE(State().studyMode);
     EXPECT_TRUE(State().deleteMode);
@@ -321,15 +322,15 @@ TEST_F(LearningTest, ButtonsRefuseWhileTheOtherModeIsOn) {
 
 TEST_F(LearningTest, DeleteClickWhileCollectingKeepsCollecting) {
     LearningOn();
-    window->KeyButtonClick(Key("04"));
-    window->delstudykeyClick();
+    window->OnKeyButtonClicked(Key("04"));
+    window->OnDeleteButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在正在学习状态，要删除请先停止学习！"));
     EXPECT_FALSE(State().deleteMode);
-    EXPECT_EQ(State().keyQueue, std::vector<IBtn*>{&Key("04")});
+    EXPECT_EQ(State().keyQueue, std::vector<ImageButtonModel*>{&Key("04")});
     EXPECT_TRUE(threads.CollectionRuns());
     EXPECT_EQ(threads.control->load(), kCollectMayRun);
-    EXPECT_TRUE(Model().Image5.Visible());
-    EXPECT_FALSE(Model().Image7.Visible());
+    EXPECT_TRUE(Model().learningPanel.Visible());
+    EXPECT_FALSE(Model().deletingPanel.Visible());
 }
 
 }  // namespace

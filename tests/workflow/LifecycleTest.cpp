@@ -27,17 +27,18 @@ TEST_F(MainWindowTest, StartShowsTheIdleWindow) {
     EXPECT_EQ(threads.watcherIdentity, std::string("REMOTE-1") + std::string(22, '\0'));
     EXPECT_EQ(pictures.calls, (std::vector<std::string>{"open", "load", "close"}));
     EXPECT_EQ(ReadFile(AnimationFile()), "GIF89a-movie");
-    EXPECT_EQ(Model().lab_softver.Text(), "V 2.2");
-    EXPECT_EQ(Model().lab_gjbb.Text(), " 2.0");
-    EXPECT_EQ(Model().lab_ykqtype.Text(), "KV R207A");
-    EXPECT_EQ(Model().Memo1.Lines(), std::vector<std::string>{PresetTable()});
-    EXPECT_EQ(Model().Imagehint.Picture(), PictureRef::Named("gifquillon"));
+    EXPECT_EQ(Model().softwareVersionLabel.Text(), "V 2.2");
+    EXPECT_EQ(Model().firmwareVersionLabel.Text(), " 2.0");
+    EXPECT_EQ(Model().remoteModelLabel.Text(), "KV R207A");
+    EXPECT_EQ(Model().tableLog.Lines(), std::vector<std::string>{PresetTable()});
+    EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("gifquillon"));
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
     // Nothing learned: the delete button is grey and the empty panel shows.
-    EXPECT_FALSE(Model().delstudykey.Enabled());
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("deletehui"));
-    EXPECT_TRUE(Model().Image8.Visible());
-    for (const Control* panel : {&Model().Image4, &Model().Image5, &Model().Image7}) {
+    EXPECT_FALSE(Model().deleteButton.Enabled());
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("deletehui"));
+    EXPECT_TRUE(Model().noLearnedKeyPanel.Visible());
+    for (const Control* panel :
+         {&Model().learnedKeysPanel, &Model().learningPanel, &Model().deletingPanel}) {
         EXPECT_FALSE(panel->Visible()) << panel->Name();
     }
 }
@@ -46,12 +47,12 @@ TEST_F(MainWindowTest, StartWithALearnedKeyOffersDeleting) {
     remote.table = WithLearned(PresetTable(), {"07"});
     Start();
     EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
-    EXPECT_TRUE(Model().delstudykey.Enabled());
-    EXPECT_EQ(Model().delstudykey.Picture(), PictureRef::Named("delete"));
-    EXPECT_TRUE(Model().Image4.Visible());
-    EXPECT_FALSE(Model().Image8.Visible());
+    EXPECT_TRUE(Model().deleteButton.Enabled());
+    EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
+    EXPECT_FALSE(Model().noLearnedKeyPanel.Visible());
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
-    EXPECT_FALSE(Key("07").IsEnable());
+    EXPECT_FALSE(Key("07").FaceEnabled());
 }
 
 TEST_F(MainWindowTest, RefusedIdentificationClosesAtShowAndTouchesNothing) {
@@ -61,7 +62,7 @@ TEST_F(MainWindowTest, RefusedIdentificationClosesAtShowAndTouchesNothing) {
     Create();
     EXPECT_TRUE(State().identifyFailed);
     EXPECT_FALSE(Model().Closed());
-    window->FormShow();
+    window->OnShow();
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{Prompt("未检测到遥控器，请检查USB连接线",
                                                               DialogButtons::RetryCancel)}));
@@ -140,8 +141,8 @@ TEST_F(MainWindowTest, ScreenCheckSkipsTheSwitchWhenModeZeroCannotBeRead) {
 
 TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
     Start();
-    window->beginstudyibtnClick();
-    window->IBtn79Click();
+    window->OnLearnButtonClicked();
+    window->OnCloseButtonClicked();
     EXPECT_FALSE(Model().Closed());
     EXPECT_FALSE(State().closing);
     EXPECT_EQ(dialogs.shown,
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
     EXPECT_EQ(threads.watcherStops, 0);
 
     remote.connected = false;
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     EXPECT_TRUE(State().closing);
     EXPECT_EQ(threads.watcherStops, 1);
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
 
 TEST_F(MainWindowTest, NormalCloseRemovesTheAnimationFile) {
     Start();
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     EXPECT_FALSE(std::filesystem::exists(AnimationFile()));
     EXPECT_EQ(animation.calls, std::vector<std::string>{"stop"});
@@ -166,11 +167,11 @@ TEST_F(MainWindowTest, NormalCloseRemovesTheAnimationFile) {
 
 TEST_F(MainWindowTest, CloseWithUnwrittenCodesAsksAndWrites) {
     Start();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     LearnKey("00");
     remote.connected = false;  // learning on, but unplugged: the close goes on
     dialogs.Answer(DialogAnswer::Yes);
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     ASSERT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(remote.writes[0], State().keyCodeWork);
@@ -184,7 +185,7 @@ TEST_F(MainWindowTest, FailedWriteThenCloseAsksAgain) {
     EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "04|1"}));
 
     dialogs.Answer(DialogAnswer::Yes);
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     EXPECT_EQ(remote.writes.size(), 2u);
     EXPECT_EQ(remote.writes[1], remote.writes[0]);
     EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(),
@@ -199,7 +200,7 @@ TEST_F(MainWindowTest, WatcherEndClosesTheWindowUnlessAlreadyClosing) {
 
     MainWindowTest::window.reset();
     Start();
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     threads.watcherEnded(device::LinkWatchEnd::StopRequested);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(animation.calls, (std::vector<std::string>{"stop", "stop"}));
@@ -210,7 +211,7 @@ const ShownDialog kOtherRemoteNotWritten =
 
 TEST_F(MainWindowTest, AnotherRemoteEndsLearningAndGetsNoneOfItsCodes) {
     Start();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     LearnKey("00");
     dialogs.shown.clear();
     // The other remote is connected, and learning is on: the close goes on
@@ -224,7 +225,7 @@ TEST_F(MainWindowTest, AnotherRemoteEndsLearningAndGetsNoneOfItsCodes) {
 
 TEST_F(MainWindowTest, AnotherRemoteWithNothingLearnedClosesSilently) {
     Start();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     threads.watcherEnded(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
     EXPECT_TRUE(dialogs.shown.empty());
@@ -246,7 +247,7 @@ TEST_F(MainWindowTest, CodesLeftByAFailedWriteNeverReachAnotherRemote) {
 struct ConfirmationCase {
     const char* name;
     bool unplugged;  // the close is only let through while learning when unplugged
-    void (Tmainlernix::*action)();
+    void (MainWindowController::*action)();
 };
 
 class ConfirmationTest : public MainWindowTest,
@@ -254,7 +255,7 @@ class ConfirmationTest : public MainWindowTest,
 
 TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
     Start();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     LearnKey("00");
     remote.connected = !GetParam().unplugged;
     dialogs.shown.clear();
@@ -277,15 +278,16 @@ TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, ConfirmationTest,
-    ::testing::Values(ConfirmationCase{"StopLearning", false, &Tmainlernix::beginstudyibtnClick},
-                      ConfirmationCase{"CloseUnplugged", true, &Tmainlernix::IBtn79Click}),
+    ::testing::Values(
+        ConfirmationCase{"StopLearning", false, &MainWindowController::OnLearnButtonClicked},
+        ConfirmationCase{"CloseUnplugged", true, &MainWindowController::OnCloseButtonClicked}),
     test::CaseName());
 
 TEST_F(MainWindowTest, UpdateButtonAnswersWithAPlainMessageInEveryState) {
     Start();
-    window->updateibtnClick();
-    window->beginstudyibtnClick();
-    window->updateibtnClick();
+    window->OnUpdateButtonClicked();
+    window->OnLearnButtonClicked();
+    window->OnUpdateButtonClicked();
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{Plain("您的程序是最新的，不许更新！"),
                                                        Plain("您的程序是最新的，不许更新！")}));
 }

@@ -10,7 +10,7 @@
 
 #include "tests/workflow/WorkflowFakes.h"
 #include "workflow/KeyCodeTable.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 
 namespace kv::workflow::testing {
 
@@ -60,13 +60,14 @@ inline PictureRef Pic(PictureSet set, int index) {
 
 // The idle look of a window where no key is learned: delete mode off, the
 // delete button grey and disabled, only the empty panel shown.
-inline void ExpectNothingLearnedLook(Tmainlernix& window) {
+inline void ExpectNothingLearnedLook(MainWindowController& window) {
     WindowModel& model = window.Model();
     EXPECT_FALSE(window.State().deleteMode);
-    EXPECT_FALSE(model.delstudykey.Enabled());
-    EXPECT_EQ(model.delstudykey.Picture(), PictureRef::Named("deletehui"));
-    EXPECT_TRUE(model.Image8.Visible());
-    for (const Control* panel : {&model.Image4, &model.Image5, &model.Image7}) {
+    EXPECT_FALSE(model.deleteButton.Enabled());
+    EXPECT_EQ(model.deleteButton.Picture(), PictureRef::Named("deletehui"));
+    EXPECT_TRUE(model.noLearnedKeyPanel.Visible());
+    for (const Control* panel :
+         {&model.learnedKeysPanel, &model.learningPanel, &model.deletingPanel}) {
         EXPECT_FALSE(panel->Visible()) << panel->Name();
     }
 }
@@ -94,38 +95,38 @@ class MainWindowTest : public ::testing::Test {
 
     std::filesystem::path AnimationFile() const { return folder_ / "888.gif"; }
 
-    Tmainlernix& Create() {
+    MainWindowController& Create() {
         MainWindowPorts ports{remote,    dialogs,   pictures, display,
                               animation, converter, encoder,  threads};
-        window = std::make_unique<Tmainlernix>(
+        window = std::make_unique<MainWindowController>(
             ports, MainWindowSettings{"/opt/kvlearn/", AnimationFile(), {}});
-        window->FormCreate();
+        window->OnCreate();
         return *window;
     }
-    Tmainlernix& Start() {
+    MainWindowController& Start() {
         Create();
-        window->FormShow();
+        window->OnShow();
         return *window;
     }
 
     WindowModel& Model() { return window->Model(); }
     const MainWindowState& State() const { return window->State(); }
-    IBtn& Key(const char* code) { return *window->Model().KeyByCode(code); }
+    ImageButtonModel& Key(const char* code) { return *window->Model().KeyByCode(code); }
 
     // Learning on, the key learned, and its confirmed write failing; the
     // remote takes writes again afterwards.
     void LearnAndFailToWrite(const char* code) {
-        window->beginstudyibtnClick();
+        window->OnLearnButtonClicked();
         LearnKey(code);
         remote.writeSucceeds = false;
         dialogs.Answer(DialogAnswer::Yes);
-        window->beginstudyibtnClick();
+        window->OnLearnButtonClicked();
         remote.writeSucceeds = true;
     }
 
     // Learning on, the key clicked and its collection ended with `capture`.
     void LearnKey(const char* code, const std::string& capture = RawCapture()) {
-        window->KeyButtonClick(Key(code));
+        window->OnKeyButtonClicked(Key(code));
         threads.EndCollection(capture);
     }
 
@@ -137,7 +138,7 @@ class MainWindowTest : public ::testing::Test {
     FakeConverter converter;
     FakeEncoder encoder;
     FakeThreads threads;
-    std::unique_ptr<Tmainlernix> window;
+    std::unique_ptr<MainWindowController> window;
 
   private:
     std::filesystem::path folder_;

@@ -62,12 +62,12 @@ class OperatorTranscriptTest : public MainWindowTest {
         remote.table = table;
         MainWindowPorts ports{recordingRemote_, recordingDialogs_, pictures, display,
                               animation,        converter,         encoder,  threads};
-        window = std::make_unique<Tmainlernix>(
+        window = std::make_unique<MainWindowController>(
             ports, MainWindowSettings{"/opt/kvlearn/", AnimationFile(), {}});
-        window->FormCreate();
-        window->FormShow();
+        window->OnCreate();
+        window->OnShow();
         Model().AddListener([this](const Control& control, ControlChange change) {
-            if (&control != &Model().runstate_lab) {
+            if (&control != &Model().statusLine) {
                 return;
             }
             if (change == ControlChange::Text) {
@@ -100,12 +100,12 @@ struct TranscriptCase {
 class OperatorTranscriptCases : public OperatorTranscriptTest,
                                 public ::testing::WithParamInterface<TranscriptCase> {
   public:
-    Tmainlernix& Window() { return *window; }
+    MainWindowController& Window() { return *window; }
     FakeRemote& Remote() { return remote; }
     ScriptedDialogs& Dialogs() { return dialogs; }
     FakeThreads& Threads() { return threads; }
     FakeEncoder& Encoder() { return encoder; }
-    IBtn& KeyOf(const char* code) { return Key(code); }
+    ImageButtonModel& KeyOf(const char* code) { return Key(code); }
 };
 
 TEST_P(OperatorTranscriptCases, ShowsBoxesStatusLinesAndWritesInOrder) {
@@ -124,21 +124,21 @@ TEST_P(OperatorTranscriptCases, ShowsBoxesStatusLinesAndWritesInOrder) {
 using T = OperatorTranscriptCases;
 
 void LearningOn(T& t) {
-    t.Window().beginstudyibtnClick();
+    t.Window().OnLearnButtonClicked();
 }
 void CollectingPower(T& t) {
     LearningOn(t);
-    t.Window().KeyButtonClick(t.KeyOf("00"));
+    t.Window().OnKeyButtonClicked(t.KeyOf("00"));
 }
 void PowerLearned(T& t) {
     CollectingPower(t);
     t.Threads().EndCollection(RawCapture());
 }
 void LearningOff(T& t) {
-    t.Window().beginstudyibtnClick();
+    t.Window().OnLearnButtonClicked();
 }
 void DeleteModeOn(T& t) {
-    t.Window().delstudykeyClick();
+    t.Window().OnDeleteButtonClicked();
 }
 
 const std::vector<TranscriptCase> kTranscripts = {
@@ -146,7 +146,7 @@ const std::vector<TranscriptCase> kTranscripts = {
     {"KeySelected",
      {},
      LearningOn,
-     [](T& t) { t.Window().KeyButtonClick(t.KeyOf("00")); },
+     [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("00")); },
      {"status 准备学习TV/POWER按键， 请发码"}},
     {"CodeReceived",
      {},
@@ -205,14 +205,14 @@ const std::vector<TranscriptCase> kTranscripts = {
          DeleteModeOn(t);
          t.Dialogs().Answer(DialogAnswer::Yes);
      },
-     [](T& t) { t.Window().KeyButtonClick(t.KeyOf("00")); },
+     [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("00")); },
      {"status ", "box 你确实要删除该自学习按键的编码？ [Yes/No]", "status 要删除的按键已选定！"}},
     {"DeleteModeOffWritesTheDeletion",
      {"00", "07"},
      [](T& t) {
          DeleteModeOn(t);
          t.Dialogs().Answer(DialogAnswer::Yes);
-         t.Window().KeyButtonClick(t.KeyOf("00"));
+         t.Window().OnKeyButtonClicked(t.KeyOf("00"));
      },
      DeleteModeOn,
      {"status ", "status 正在完成删除操作，请稍候片刻！", "repaint", "write", "box 删除操作完成！",
@@ -223,7 +223,7 @@ const std::vector<TranscriptCase> kTranscripts = {
          DeleteModeOn(t);
          t.Dialogs().Answer(DialogAnswer::Yes);
      },
-     [](T& t) { t.Window().KeyButtonClick(t.KeyOf("07")); },
+     [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("07")); },
      {"status ", "box 你确实要删除该自学习按键的编码？ [Yes/No]", "status 要删除的按键已选定！",
       "write", "box 删除操作完成！", "status 删除操作完成！", "repaint"}},
     {"FailedDeleteWriteSaysNothing",
@@ -233,7 +233,7 @@ const std::vector<TranscriptCase> kTranscripts = {
          t.Remote().writeSucceeds = false;
          t.Dialogs().Answer(DialogAnswer::Yes);
      },
-     [](T& t) { t.Window().KeyButtonClick(t.KeyOf("07")); },
+     [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("07")); },
      {"status ", "box 你确实要删除该自学习按键的编码？ [Yes/No]", "status 要删除的按键已选定！",
       "write"}},
     {"DeleteDeclined",
@@ -242,7 +242,7 @@ const std::vector<TranscriptCase> kTranscripts = {
          DeleteModeOn(t);
          t.Dialogs().Answer(DialogAnswer::No);
      },
-     [](T& t) { t.Window().KeyButtonClick(t.KeyOf("07")); },
+     [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("07")); },
      {"status ", "box 你确实要删除该自学习按键的编码？ [Yes/No]"}},
 };
 

@@ -149,16 +149,16 @@ TEST(TablesRandom, EveryMergedTableCanBeWrittenAndHoldsTheRecord) {
             const int key = random.Int(0, 45);
             const std::string record = RandomKeyRecord(random, key);
             const std::string merged = MergeKeyRecord(table, record);
-            (void)ParseCodeTypeData(table);
+            (void)KeyStatesFromTable(table);
             if (merged.empty()) {
                 continue;
             }
             ++merges;
             ASSERT_EQ(CheckKeyCodeTable(merged), TableFault::None) << table << "\n" << record;
-            ASSERT_TRUE(ParseCodeTypeData(merged).has_value()) << merged;
+            ASSERT_TRUE(KeyStatesFromTable(merged).has_value()) << merged;
             const int d = static_cast<int>(*ParseHex(record.substr(12, 2)));
             const int e = static_cast<int>(*ParseHex(record.substr(18, 2)));
-            const auto image = ReadKeyCodeTable(merged);
+            const auto image = ParseKeyCodeTable(merged);
             ASSERT_TRUE(image.has_value());
             const KeyCodeTableEntry* found = nullptr;
             for (const auto& entry : image->entries) {
@@ -195,7 +195,7 @@ TEST(TablesRandom, KeyStateParserTakesAnyText) {
                 text += random.AnyChar();
             }
         }
-        const auto entries = ParseCodeTypeData(text);
+        const auto entries = KeyStatesFromTable(text);
         if (entries) {
             for (const std::string& entry : *entries) {
                 ASSERT_EQ(entry.size(), 4u);

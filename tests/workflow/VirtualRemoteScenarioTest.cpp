@@ -14,7 +14,7 @@
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/LibraryKeyRecordEncoder.h"
-#include "workflow/MainWindow.h"
+#include "workflow/MainWindowController.h"
 
 namespace kv::workflow::testing {
 namespace {
@@ -96,14 +96,14 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         device_ = std::make_unique<WriteCountingRemote>(*remote_);
     }
 
-    Tmainlernix& StartWindow() {
+    MainWindowController& StartWindow() {
         threads_ = std::make_unique<DeviceWorkerThreads>(*device_, clock_, dispatcher_, dialogs);
         MainWindowPorts ports{*device_,   dialogs,    pictures_, display_,
                               animation_, converter_, encoder_,  *threads_};
-        window = std::make_unique<Tmainlernix>(
+        window = std::make_unique<MainWindowController>(
             ports, MainWindowSettings{ProgramFolder().string() + "/", folder_ / "888.gif", {}});
-        window->FormCreate();
-        window->FormShow();
+        window->OnCreate();
+        window->OnShow();
         EXPECT_FALSE(window->State().identifyFailed);
         return *window;
     }
@@ -113,7 +113,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         if (!window) {
             return;
         }
-        window->IBtn79Click();
+        window->OnCloseButtonClicked();
         window.reset();
         threads_.reset();
         dispatcher_.RunPending();
@@ -145,7 +145,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     // window's key clicked: the collection runs until its end is handled.
     void Learn(const char* code, std::uint32_t command) {
         ASSERT_EQ(remote_->PressRoomKey(IrProtocol::Nec, kRoomTvAddress, command), "");
-        window->KeyButtonClick(Key(code));
+        window->OnKeyButtonClicked(Key(code));
         ASSERT_TRUE(Pump([this] { return !window->State().collectorRunning; }));
         ASSERT_FALSE(dialogs.shown.empty());
         ASSERT_EQ(dialogs.shown.back(), kCodeReceived) << "learning " << code;
@@ -155,11 +155,11 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     // learned codes when the window comes up.
     void StartWithTwoLearnedKeys() {
         StartWindow();
-        window->beginstudyibtnClick();
+        window->OnLearnButtonClicked();
         Learn("00", kRoomPower);
         Learn("04", kRoomVolumeUp);
         dialogs.Answer(DialogAnswer::Yes);
-        window->beginstudyibtnClick();
+        window->OnLearnButtonClicked();
         ASSERT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
         Restart();
         ASSERT_EQ(window->State().keyStates,
@@ -167,19 +167,19 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         device_->writes = 0;
     }
 
-    IBtn& Key(const char* code) { return *window->Model().KeyByCode(code); }
+    ImageButtonModel& Key(const char* code) { return *window->Model().KeyByCode(code); }
     const MainWindowState& State() const { return window->State(); }
     WindowModel& Model() { return window->Model(); }
 
     std::string Flash() const { return remote_->FlashText(); }
     KeyStateList FlashStates() const {
-        return ParseCodeTypeData(Flash()).value_or(KeyStateList{"unreadable"});
+        return KeyStatesFromTable(Flash()).value_or(KeyStateList{"unreadable"});
     }
     int Writes() const { return device_->writes; }
 
     // The key record the window encoded for a key, from its capture log.
     std::string LearnedRecord(const std::string& code) {
-        for (const std::string& line : Model().Memo2.Lines()) {
+        for (const std::string& line : Model().captureLog.Lines()) {
             if (line.starts_with("0001" + code + "C7")) {
                 return line;
             }
@@ -190,7 +190,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     // The second part of a key's entry in the flash, or none.
     std::optional<std::string> StoredSecondPart(const std::string& code) const {
         const std::string flash = Flash();
-        const auto image = ReadKeyCodeTable(flash);
+        const auto image = ParseKeyCodeTable(flash);
         if (!image) {
             return std::nullopt;
         }
@@ -210,7 +210,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
-    std::unique_ptr<Tmainlernix> window;
+    std::unique_ptr<MainWindowController> window;
     std::unique_ptr<device::VirtualRemote> remote_;
     std::string factoryFlash_;
 
@@ -229,7 +229,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
 
 TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     StartWindow();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     Learn("00", kRoomPower);
     Learn("04", kRoomVolumeUp);
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{kCodeReceived, kCodeReceived}));
@@ -245,7 +245,7 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     EXPECT_NE(SecondPartOf(power), SecondPartOf(volumeUp));
 
     dialogs.Answer(DialogAnswer::Yes);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(Flash(), State().keyCodeText);
@@ -258,10 +258,10 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     for (const char* code : {"00", "04"}) {
         EXPECT_EQ(Key(code).Picture(), PictureRef::FromSet(PictureSet::Learned, std::stoi(code)))
             << code;
-        EXPECT_FALSE(Key(code).IsEnable()) << code;
+        EXPECT_FALSE(Key(code).FaceEnabled()) << code;
     }
-    EXPECT_TRUE(Model().delstudykey.Enabled());
-    EXPECT_TRUE(Model().Image4.Visible());
+    EXPECT_TRUE(Model().deleteButton.Enabled());
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -272,11 +272,11 @@ TEST_F(VirtualRemoteScenarioTest, DecliningLeavesEverythingAsBefore) {
     const PictureRef powerBefore = Key("00").Picture();
     const PictureRef volumeBefore = Key("04").Picture();
 
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     Learn("00", kRoomPower);
     Learn("04", kRoomVolumeUp);
     dialogs.Answer(DialogAnswer::No);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
 
     EXPECT_EQ(dialogs.shown.back(), kConfirmLearning);
     EXPECT_EQ(Writes(), 0);
@@ -288,7 +288,7 @@ TEST_F(VirtualRemoteScenarioTest, DecliningLeavesEverythingAsBefore) {
     EXPECT_EQ(State().keyCodeWork, tableBefore);
     EXPECT_EQ(Key("00").Picture(), powerBefore);
     EXPECT_EQ(Key("04").Picture(), volumeBefore);
-    EXPECT_FALSE(Model().delstudykey.Enabled());
+    EXPECT_FALSE(Model().deleteButton.Enabled());
 
     Restart();
     EXPECT_EQ(State().keyStates, statesBefore);
@@ -296,13 +296,13 @@ TEST_F(VirtualRemoteScenarioTest, DecliningLeavesEverythingAsBefore) {
 
 TEST_F(VirtualRemoteScenarioTest, FailedWriteIsOfferedAgainWhenClosing) {
     StartWindow();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     Learn("00", kRoomPower);
     remote_->SetFailing(device::RemoteOperation::TableWrite, true);
     dialogs.Answer(DialogAnswer::Yes);
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("完成自学习操作失败！"));
-    EXPECT_EQ(Model().runstate_lab.Text(), "自学习操作失败！");
+    EXPECT_EQ(Model().statusLine.Text(), "自学习操作失败！");
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(Flash(), factoryFlash_);
     EXPECT_TRUE(State().codesDirty);
@@ -310,7 +310,7 @@ TEST_F(VirtualRemoteScenarioTest, FailedWriteIsOfferedAgainWhenClosing) {
 
     remote_->SetFailing(device::RemoteOperation::TableWrite, false);
     dialogs.Answer(DialogAnswer::Yes);
-    window->IBtn79Click();
+    window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(), kConfirmLearning), 2);
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
@@ -320,30 +320,30 @@ TEST_F(VirtualRemoteScenarioTest, FailedWriteIsOfferedAgainWhenClosing) {
 
 TEST_F(VirtualRemoteScenarioTest, DeletingOneOfTwoWritesOnceWhenDeleteModeEnds) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoLearnedKeys());
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(Writes(), 0);
     EXPECT_TRUE(State().deleteMode);
     EXPECT_EQ(State().keyStates, (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
     EXPECT_EQ(Key("00").Picture(), PictureRef::FromSet(PictureSet::Normal, 0));
 
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
     EXPECT_EQ(Flash(), State().keyCodeText);
     EXPECT_EQ(FlashStates(), (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
-    EXPECT_TRUE(Model().delstudykey.Enabled());
-    EXPECT_TRUE(Model().Image4.Visible());
+    EXPECT_TRUE(Model().deleteButton.Enabled());
+    EXPECT_TRUE(Model().learnedKeysPanel.Visible());
 }
 
 TEST_F(VirtualRemoteScenarioTest, DeletingTheLastLearnedKeyWritesAtOnce) {
     ASSERT_NO_FATAL_FAILURE(StartWithTwoLearnedKeys());
-    window->delstudykeyClick();
+    window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("04"));
+    window->OnKeyButtonClicked(Key("04"));
     dialogs.Answer(DialogAnswer::Yes);
-    window->KeyButtonClick(Key("00"));
+    window->OnKeyButtonClicked(Key("00"));
 
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
@@ -354,7 +354,7 @@ TEST_F(VirtualRemoteScenarioTest, DeletingTheLastLearnedKeyWritesAtOnce) {
 
 TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWithoutWriting) {
     StartWindow();
-    window->beginstudyibtnClick();
+    window->OnLearnButtonClicked();
     Learn("00", kRoomPower);
     // Ours is unplugged; while the reconnect prompt is up another remote is
     // plugged in, and the operator answers Retry.

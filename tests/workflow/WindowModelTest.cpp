@@ -15,42 +15,42 @@ PictureRef Face(const char* name) {
 }
 
 TEST(ImageButtonFaces, FalseThenTrueGivesBackTheFaceShownBefore) {
-    IBtn button("b", {}, nullptr);
+    ImageButtonModel button("b", {}, nullptr);
     button.SetPicture(Face("face"));
-    button.SetDisablePic(Face("disabled"));
-    button.SetIsEnable(false);
+    button.SetDisabledFace(Face("disabled"));
+    button.SetFaceEnabled(false);
     EXPECT_EQ(button.Picture(), Face("disabled"));
-    EXPECT_FALSE(button.IsEnable());
-    button.SetIsEnable(true);
+    EXPECT_FALSE(button.FaceEnabled());
+    button.SetFaceEnabled(true);
     EXPECT_EQ(button.Picture(), Face("face"));
-    EXPECT_TRUE(button.IsEnable());
+    EXPECT_TRUE(button.FaceEnabled());
 }
 
 TEST(ImageButtonFaces, FalseTwiceThenTrueGivesBackTheDisabledFace) {
-    IBtn button("b", {}, nullptr);
+    ImageButtonModel button("b", {}, nullptr);
     button.SetPicture(Face("face"));
-    button.SetDisablePic(Face("disabled"));
-    button.SetIsEnable(false);
-    button.SetIsEnable(false);
-    button.SetIsEnable(true);
+    button.SetDisabledFace(Face("disabled"));
+    button.SetFaceEnabled(false);
+    button.SetFaceEnabled(false);
+    button.SetFaceEnabled(true);
     EXPECT_EQ(button.Picture(), Face("disabled"));
 }
 
 TEST(ImageButtonFaces, TrueWithNothingSavedEmptiesThePicture) {
-    IBtn button("b", {}, nullptr);
+    ImageButtonModel button("b", {}, nullptr);
     button.SetPicture(Face("face"));
-    button.SetIsEnable(true);
+    button.SetFaceEnabled(true);
     EXPECT_TRUE(button.Picture().IsEmpty());
 }
 
 TEST(ImageButtonFaces, PressMovesByTheOffsetsAndReleaseMovesBack) {
-    IBtn button("b", {10, 20, 5, 5}, nullptr);
+    ImageButtonModel button("b", {10, 20, 5, 5}, nullptr);
     button.Press();
     EXPECT_EQ(button.GetGeometry(), (Geometry{11, 21, 5, 5}));
     button.Release();
     EXPECT_EQ(button.GetGeometry(), (Geometry{10, 20, 5, 5}));
-    button.MoveDown = 0;
-    button.MoveRight = 0;
+    button.moveDown = 0;
+    button.moveRight = 0;
     button.Press();
     EXPECT_EQ(button.GetGeometry(), (Geometry{10, 20, 5, 5}));
 }
@@ -72,27 +72,27 @@ TEST(KeyLayoutTable, CodesRunFrom00To28OnceEachAndFourKeysTakeClicks) {
 
 TEST(KeyLayoutTable, KeepsInnerSpacesOfTheDisplayNames) {
     WindowModel model;
-    EXPECT_EQ(model.KeyByCode("02")->Path, "TV/ AV/TV");
-    EXPECT_EQ(model.KeyByCode("04")->Path, "TV/ VOL+");
-    EXPECT_EQ(model.KeyByCode("07")->Path, "TV/  VOL-");
+    EXPECT_EQ(model.KeyByCode("02")->path, "TV/ AV/TV");
+    EXPECT_EQ(model.KeyByCode("04")->path, "TV/ VOL+");
+    EXPECT_EQ(model.KeyByCode("07")->path, "TV/  VOL-");
     EXPECT_EQ(model.KeyByCode("07")->Name(), "IBtn9");
-    EXPECT_EQ(model.KeyByCode("27")->Path, "IPTV/O");
+    EXPECT_EQ(model.KeyByCode("27")->path, "IPTV/O");
     EXPECT_EQ(model.KeyByCode("1C")->GetGeometry(), (Geometry{135, 425, 46, 40}));
     EXPECT_EQ(model.KeyByCode("3F"), nullptr);
 }
 
 TEST(WindowModelControls, StartWithTheDesignedLook) {
     WindowModel model;
-    EXPECT_FALSE(model.donghuaflash2.Visible());
-    EXPECT_FALSE(model.Memo1.Visible());
+    EXPECT_FALSE(model.learningAnimation.Visible());
+    EXPECT_FALSE(model.tableLog.Visible());
     EXPECT_EQ(model.KeyButtons().size(), 41u);
     EXPECT_EQ(model.ImageButtons().size(), 46u);
     EXPECT_EQ(model.KeyByCode("00")->Picture(), Face("IBtn1"));
     EXPECT_TRUE(model.KeyByCode("00")->Enabled());
     EXPECT_FALSE(model.KeyByCode("01")->Enabled());
-    EXPECT_EQ(model.IBtn79.Hint, "关闭软件");
-    EXPECT_EQ(model.beginstudyibtn.DisablePic(), Face("beginstudyibtn.stop"));
-    EXPECT_EQ(model.Find("lab_usbstate"), &model.lab_usbstate);
+    EXPECT_EQ(model.closeButton.hint, "关闭软件");
+    EXPECT_EQ(model.learnButton.DisabledFace(), Face("beginstudyibtn.stop"));
+    EXPECT_EQ(model.Find("lab_usbstate"), &model.linkStateLabel);
     EXPECT_EQ(model.FindButton("IBtn44"), model.KeyByCode("1C"));
 }
 
@@ -102,10 +102,10 @@ TEST(WindowModelControls, ListenersHearEveryChangeUntilRemoved) {
     const auto id = model.AddListener([&heard](const Control& control, ControlChange change) {
         heard.push_back(control.Name() + ":" + std::to_string(static_cast<int>(change)));
     });
-    model.runstate_lab.SetText("x");
-    model.KeyByCode("04")->SetIsEnable(false);
+    model.statusLine.SetText("x");
+    model.KeyByCode("04")->SetFaceEnabled(false);
     model.RemoveListener(id);
-    model.Image4.Hide();
+    model.learnedKeysPanel.Hide();
     EXPECT_EQ(heard, (std::vector<std::string>{"runstate_lab:3", "IBtn5:2"}));
 }
 

@@ -203,7 +203,7 @@ class FakeEncoder final : public KeyRecordEncoder {
 class FakeConverter final : public ExternalConverter {
   public:
     bool Available() override { return installed; }
-    std::string Cominput(const std::string& request) override {
+    std::string Convert(const std::string& request) override {
         requests.push_back(request);
         return reply;
     }

@@ -102,7 +102,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, Comman
 
 class Evaluator {
   public:
-    explicit Evaluator(const codestyle::ArrCodeStyleNode& library)
+    explicit Evaluator(const codestyle::CodeStyleList& library)
         : library_(encoder::CompileLibrary(library)) {}
 
     Outcome Run(const corpus::CorpusCapture& capture) {
@@ -148,7 +148,7 @@ std::string Percent(int part, int whole) {
     return text;
 }
 
-std::string TopStyles(const LabelCounts& counts, const codestyle::ArrCodeStyleNode& library) {
+std::string TopStyles(const LabelCounts& counts, const codestyle::CodeStyleList& library) {
     std::vector<std::pair<int, std::string>> ranked;
     for (const auto& [name, n] : counts.takenBy) {
         ranked.emplace_back(n, name);
@@ -166,7 +166,7 @@ std::string TopStyles(const LabelCounts& counts, const codestyle::ArrCodeStyleNo
 }
 
 void PrintTable(const std::map<std::string, LabelCounts>& table,
-                const codestyle::ArrCodeStyleNode& library, std::ostream& out) {
+                const codestyle::CodeStyleList& library, std::ostream& out) {
     char line[256];
     std::snprintf(line, sizeof line, "| %-22s | %8s | %10s | %7s | %8s | %7s | %s\n", "label",
                   "captures", "recognised", "", "faithful", "", "taken by");
@@ -201,7 +201,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     if (!options) {
         return kExitBadInput;
     }
-    codestyle::ArrCodeStyleNode library;
+    codestyle::CodeStyleList library;
     if (!codestyle::LoadCodeStyleLibrary(options->styles, library)) {
         io.err << "kvcodes eval: " << options->styles << " is not a code-style library\n";
         return kExitBadInput;

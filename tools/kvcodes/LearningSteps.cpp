@@ -56,7 +56,7 @@ std::optional<int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
     if (!keyCode) {
         return BadInput(io, command, "--key takes a key code of two hex digits");
     }
-    codestyle::ArrCodeStyleNode library;
+    codestyle::CodeStyleList library;
     if (!codestyle::LoadCodeStyleLibrary(*styles, library)) {
         return BadInput(io, command, "cannot load the code-style library " + *styles);
     }

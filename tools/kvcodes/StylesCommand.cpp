@@ -166,7 +166,7 @@ int List(const std::vector<std::string>& args, CommandIo& io) {
         io.err << kUsage;
         return kExitBadInput;
     }
-    codestyle::ArrCodeStyleNode library;
+    codestyle::CodeStyleList library;
     if (!codestyle::LoadCodeStyleLibrary(args[1], library)) {
         io.err << "kvcodes styles list: " << args[1] << " is not a code-style library\n";
         return kExitBadInput;

@@ -51,8 +51,8 @@ int Show(const CommandArgs& args, CommandIo& io) {
         return kExitBadInput;
     }
     const std::string text = WithoutWhiteSpace(*input);
-    const auto table = workflow::ReadKeyCodeTable(text);
-    const auto states = workflow::ParseCodeTypeData(text);
+    const auto table = workflow::ParseKeyCodeTable(text);
+    const auto states = workflow::KeyStatesFromTable(text);
     if (!table || !states) {
         return BadInput(io, "table show",
                         "the counts, pairs or entries of the table are missing or not hex");

@@ -46,7 +46,7 @@ bool OpenFromMenu(Program& program, const char* key) {
     return QTest::qWaitFor([&] {
         return program.SignalView() != nullptr && program.SignalView()->isVisible() &&
                program.SignalView()->windowTitle().contains(
-                   QString::fromStdString(program.View().Button(key)->Model().Path));
+                   QString::fromStdString(program.View().Button(key)->Model().path));
     });
 }
 

@@ -1,4 +1,4 @@
-#include "app/IBtn.h"
+#include "app/ImageButton.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +17,8 @@ bool NamesProgram(const QString& path) {
 
 }  // namespace
 
-IBtn::IBtn(workflow::IBtn& model, const PictureLookup& pictures, ShellOpen shell, QWidget* parent)
+ImageButton::ImageButton(workflow::ImageButtonModel& model, const PictureLookup& pictures,
+                         ShellOpen shell, QWidget* parent)
     : QWidget(parent), model_(model), pictures_(pictures), shell_(std::move(shell)) {
     setObjectName(QString::fromStdString(model.Name()));
     // Mouse moves without a button pressed, for the hover handlers.
@@ -25,16 +26,16 @@ IBtn::IBtn(workflow::IBtn& model, const PictureLookup& pictures, ShellOpen shell
     Sync();
 }
 
-void IBtn::Sync() {
+void ImageButton::Sync() {
     const workflow::Geometry& g = model_.GetGeometry();
     setGeometry(g.left, g.top, g.width, g.height);
     setEnabled(model_.Enabled());
     setVisible(model_.Visible());
-    setToolTip(QString::fromStdString(model_.Hint));
+    setToolTip(QString::fromStdString(model_.hint));
     update();
 }
 
-void IBtn::paintEvent(QPaintEvent*) {
+void ImageButton::paintEvent(QPaintEvent*) {
     const QPixmap face = pictures_.Pixmap(model_.Picture());
     if (face.isNull()) {
         return;
@@ -43,7 +44,7 @@ void IBtn::paintEvent(QPaintEvent*) {
     painter.drawPixmap(0, 0, face);
 }
 
-void IBtn::mousePressEvent(QMouseEvent* event) {
+void ImageButton::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
     ++heldPresses_;
     model_.Press();
@@ -51,7 +52,7 @@ void IBtn::mousePressEvent(QMouseEvent* event) {
     OpenPath();
 }
 
-void IBtn::mouseReleaseEvent(QMouseEvent* event) {
+void ImageButton::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
     if (heldPresses_ == 0) {
         return;  // moved back already when it was hidden or disabled
@@ -67,19 +68,19 @@ void IBtn::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-void IBtn::hideEvent(QHideEvent* event) {
+void ImageButton::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     MoveBackHeldPresses();
 }
 
-void IBtn::changeEvent(QEvent* event) {
+void ImageButton::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::EnabledChange && !isEnabled()) {
         MoveBackHeldPresses();
     }
 }
 
-void IBtn::MoveBackHeldPresses() {
+void ImageButton::MoveBackHeldPresses() {
     if (heldPresses_ == 0) {
         return;
     }
@@ -90,13 +91,13 @@ void IBtn::MoveBackHeldPresses() {
     Sync();
 }
 
-void IBtn::mouseMoveEvent(QMouseEvent* event) {
+void ImageButton::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
     emit mouseMoved();
 }
 
-void IBtn::OpenPath() {
-    const QString path = QString::fromStdString(model_.Path);
+void ImageButton::OpenPath() {
+    const QString path = QString::fromStdString(model_.path);
     if (path.isEmpty()) {
         return;
     }

@@ -48,12 +48,12 @@ struct MainWindowSettings {
 // and delete mode. It drives the window model and the ports; the desktop
 // program renders the model and turns clicks into the handlers below. Every
 // handler runs on the UI thread.
-class Tmainlernix {
+class MainWindowController {
   public:
-    Tmainlernix(MainWindowPorts ports, MainWindowSettings settings);
-    ~Tmainlernix();
-    Tmainlernix(const Tmainlernix&) = delete;
-    Tmainlernix& operator=(const Tmainlernix&) = delete;
+    MainWindowController(MainWindowPorts ports, MainWindowSettings settings);
+    ~MainWindowController();
+    MainWindowController(const MainWindowController&) = delete;
+    MainWindowController& operator=(const MainWindowController&) = delete;
 
     WindowModel& Model() { return model_; }
     const MainWindowState& State() const { return state_; }
@@ -61,28 +61,28 @@ class Tmainlernix {
     const CaptureHistory& Captures() const { return captures_; }
 
     // Lifecycle.
-    void FormCreate();
-    void FormShow();
-    bool FormCloseQuery();
-    void FormClose();
+    void OnCreate();
+    void OnShow();
+    bool OnCloseRequest();
+    void OnClose();
     // Any close request: the query, and the close itself when it is allowed.
     // The model reports Closed() afterwards.
     void Close();
-    void IBtn79Click() { Close(); }
-    void updateibtnClick();
+    void OnCloseButtonClicked() { Close(); }
+    void OnUpdateButtonClicked();
 
     // Learning.
-    void beginstudyibtnClick();
-    void KeyClick(IBtn& key);
+    void OnLearnButtonClicked();
+    void HandleKeyClick(ImageButtonModel& key);
     // A click on the named key button, when it takes clicks.
-    void KeyButtonClick(IBtn& key);
-    void CollectThreadTerminate(std::string capture);
+    void OnKeyButtonClicked(ImageButtonModel& key);
+    void OnCaptureCollected(std::string capture);
     bool FinishLearning();
     void UpdateDeleteButtons();
     void ShowIdlePanel();
 
     // Deleting.
-    void delstudykeyClick();
+    void OnDeleteButtonClicked();
 
     // The link watcher's end: close the window unless a close is under way.
     // When another remote came back, nothing is ever written to it.
@@ -101,17 +101,17 @@ class Tmainlernix {
     bool RefuseRemote(const std::string& basicInfo);
     void CheckScreen();
 
-    void ShowKeyPicture(IBtn& key, PictureSet set);
-    void LearnKey(IBtn& key);
+    void ShowKeyPicture(ImageButtonModel& key, PictureSet set);
+    void LearnKey(ImageButtonModel& key);
     void StopLearning();
     void StartCollector();
-    void DropQueuedKey(IBtn& key);
+    void DropQueuedKey(ImageButtonModel& key);
     void CaptureFailed();
-    std::string ConvertExternally(IBtn& key, std::string captureText);
-    void KeyNotRecognised(IBtn& key);
+    std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
+    void KeyNotRecognised(ImageButtonModel& key);
     void DiscardLearningRun();
 
-    void DeleteKey(IBtn& key);
+    void DeleteKey(ImageButtonModel& key);
     enum class WriteResult { Written, Failed, Refused };
     WriteResult WriteTable(const std::string& table);
     void WriteDeletions();

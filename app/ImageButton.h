@@ -4,22 +4,23 @@
 
 #include "app/PictureStore.h"
 #include "app/ShellOpen.h"
-#include "workflow/ImageButton.h"
+#include "workflow/ImageButtonModel.h"
 
 namespace kv::app {
 
-// The program's picture button on screen. Its state (faces, IsEnable, Code,
-// Path, position) is the window model's IBtn; this widget draws it and gives
-// it the mouse: each press of a mouse button moves it by MoveDown and
-// MoveRight and hands Path to the desktop; each release delivers the click
+// The program's picture button on screen. Its state (faces, code, path,
+// position) is the window model's ImageButtonModel; this widget draws it and
+// gives it the mouse: each press of a mouse button moves it by moveDown and
+// moveRight and hands path to the desktop; each release delivers the click
 // first (left button, over the button) and moves it back after, so a click
 // handler runs while the button is still moved.
-class IBtn final : public QWidget {
+class ImageButton final : public QWidget {
     Q_OBJECT
   public:
-    IBtn(workflow::IBtn& model, const PictureLookup& pictures, ShellOpen shell, QWidget* parent);
+    ImageButton(workflow::ImageButtonModel& model, const PictureLookup& pictures, ShellOpen shell,
+                QWidget* parent);
 
-    workflow::IBtn& Model() { return model_; }
+    workflow::ImageButtonModel& Model() { return model_; }
     // Takes the model's current position, picture, enabled state and hint.
     void Sync();
 
@@ -41,7 +42,7 @@ class IBtn final : public QWidget {
     // rather than stay shifted for good.
     void MoveBackHeldPresses();
 
-    workflow::IBtn& model_;
+    workflow::ImageButtonModel& model_;
     const PictureLookup& pictures_;
     ShellOpen shell_;
     // Presses whose release has not moved the button back yet.

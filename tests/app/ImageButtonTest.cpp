@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/IBtn.h"
+#include "app/ImageButton.h"
 #include "tests/app/AppTestSupport.h"
 
 namespace kv::app::testing {
@@ -14,19 +14,19 @@ namespace {
 using workflow::Geometry;
 using workflow::PictureRef;
 
-class IBtnTest : public ::testing::Test {
+class ImageButtonTest : public ::testing::Test {
   protected:
-    IBtnTest() : model_("IBtnX", Geometry{40, 30, 60, 25}, nullptr) {
+    ImageButtonTest() : model_("IBtnX", Geometry{40, 30, 60, 25}, nullptr) {
         parent_.resize(300, 200);
         pictures_.Set(PictureRef::Named("face"), Qt::red);
         pictures_.Set(PictureRef::Named("disabled"), Qt::blue);
         model_.SetPicture(PictureRef::Named("face"));
-        model_.SetDisablePic(PictureRef::Named("disabled"));
+        model_.SetDisabledFace(PictureRef::Named("disabled"));
     }
 
-    IBtn& Button() {
+    ImageButton& Button() {
         if (!button_) {
-            button_ = std::make_unique<IBtn>(
+            button_ = std::make_unique<ImageButton>(
                 model_, pictures_, [this](const QString& path) { shellCalls_.append(path); },
                 &parent_);
         }
@@ -36,9 +36,9 @@ class IBtnTest : public ::testing::Test {
 
     QWidget parent_;
     ColourPictures pictures_;
-    workflow::IBtn model_;
+    workflow::ImageButtonModel model_;
     QStringList shellCalls_;
-    std::unique_ptr<IBtn> button_;
+    std::unique_ptr<ImageButton> button_;
 };
 
 struct Offsets {
@@ -46,12 +46,13 @@ struct Offsets {
     std::uint8_t right;
 };
 
-class IBtnPressTest : public IBtnTest, public ::testing::WithParamInterface<Offsets> {};
+class ImageButtonPressTest : public ImageButtonTest,
+                             public ::testing::WithParamInterface<Offsets> {};
 
-TEST_P(IBtnPressTest, PressMovesByTheOffsetsAndReleaseMovesBack) {
-    model_.MoveDown = GetParam().down;
-    model_.MoveRight = GetParam().right;
-    IBtn& button = Button();
+TEST_P(ImageButtonPressTest, PressMovesByTheOffsetsAndReleaseMovesBack) {
+    model_.moveDown = GetParam().down;
+    model_.moveRight = GetParam().right;
+    ImageButton& button = Button();
     const QPoint start = button.pos();
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -64,14 +65,15 @@ TEST_P(IBtnPressTest, PressMovesByTheOffsetsAndReleaseMovesBack) {
     EXPECT_EQ(model_.GetGeometry(), (Geometry{40, 30, 60, 25}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, IBtnPressTest,
+INSTANTIATE_TEST_SUITE_P(Offsets, ImageButtonPressTest,
                          ::testing::Values(Offsets{1, 1}, Offsets{0, 0}, Offsets{3, 2}));
 
-TEST_F(IBtnTest, ClickArrivesWhileTheButtonIsStillMoved) {
-    IBtn& button = Button();
+TEST_F(ImageButtonTest, ClickArrivesWhileTheButtonIsStillMoved) {
+    ImageButton& button = Button();
     const QPoint start = button.pos();
     QList<QPoint> positionsAtClick;
-    QObject::connect(&button, &IBtn::clicked, [&] { positionsAtClick.append(button.pos()); });
+    QObject::connect(&button, &ImageButton::clicked,
+                     [&] { positionsAtClick.append(button.pos()); });
 
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
 
@@ -80,9 +82,9 @@ TEST_F(IBtnTest, ClickArrivesWhileTheButtonIsStillMoved) {
     EXPECT_EQ(button.pos(), start);
 }
 
-TEST_F(IBtnTest, ReleaseAwayFromTheButtonOrWithAnotherButtonGivesNoClick) {
-    IBtn& button = Button();
-    QSignalSpy clicks(&button, &IBtn::clicked);
+TEST_F(ImageButtonTest, ReleaseAwayFromTheButtonOrWithAnotherButtonGivesNoClick) {
+    ImageButton& button = Button();
+    QSignalSpy clicks(&button, &ImageButton::clicked);
     const QPoint start = button.pos();
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -96,12 +98,13 @@ TEST_F(IBtnTest, ReleaseAwayFromTheButtonOrWithAnotherButtonGivesNoClick) {
 // Every press moves the button and every release moves it back, so a second
 // mouse button held meanwhile neither loses the left button's click nor
 // leaves the button shifted.
-TEST_F(IBtnTest, EachPressMovesAndEachReleaseMovesBack) {
-    model_.Path = "TV/POWER";
-    IBtn& button = Button();
+TEST_F(ImageButtonTest, EachPressMovesAndEachReleaseMovesBack) {
+    model_.path = "TV/POWER";
+    ImageButton& button = Button();
     const QPoint start = button.pos();
     QList<QPoint> positionsAtClick;
-    QObject::connect(&button, &IBtn::clicked, [&] { positionsAtClick.append(button.pos()); });
+    QObject::connect(&button, &ImageButton::clicked,
+                     [&] { positionsAtClick.append(button.pos()); });
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mousePress(&button, Qt::RightButton, {}, QPoint(10, 10));
@@ -118,10 +121,10 @@ TEST_F(IBtnTest, EachPressMovesAndEachReleaseMovesBack) {
 
 // A button hidden or disabled while held never gets its release: it goes
 // back to its place at once, and gives no click.
-TEST_F(IBtnTest, HiddenOrDisabledWhileHeldItMovesBack) {
-    IBtn& button = Button();
+TEST_F(ImageButtonTest, HiddenOrDisabledWhileHeldItMovesBack) {
+    ImageButton& button = Button();
     parent_.show();
-    QSignalSpy clicks(&button, &IBtn::clicked);
+    QSignalSpy clicks(&button, &ImageButton::clicked);
     const QPoint start = button.pos();
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -143,10 +146,10 @@ TEST_F(IBtnTest, HiddenOrDisabledWhileHeldItMovesBack) {
     EXPECT_EQ(clicks.count(), 0);
 }
 
-TEST_F(IBtnTest, ADisabledButtonIgnoresTheMouse) {
+TEST_F(ImageButtonTest, ADisabledButtonIgnoresTheMouse) {
     model_.SetEnabled(false);
-    IBtn& button = Button();
-    QSignalSpy clicks(&button, &IBtn::clicked);
+    ImageButton& button = Button();
+    QSignalSpy clicks(&button, &ImageButton::clicked);
     const QPoint start = button.pos();
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
@@ -158,16 +161,16 @@ TEST_F(IBtnTest, ADisabledButtonIgnoresTheMouse) {
     EXPECT_TRUE(shellCalls_.isEmpty());
 }
 
-TEST_F(IBtnTest, IsEnableSwapsTheFaceThatIsDrawn) {
+TEST_F(ImageButtonTest, FaceEnabledSwapsTheFaceThatIsDrawn) {
     EXPECT_EQ(ShownColour(), QColor(Qt::red));
-    model_.SetIsEnable(false);
+    model_.SetFaceEnabled(false);
     EXPECT_EQ(ShownColour(), QColor(Qt::blue));
-    model_.SetIsEnable(true);
+    model_.SetFaceEnabled(true);
     EXPECT_EQ(ShownColour(), QColor(Qt::red));
     // False twice keeps the disabled face aside, so true gives it back.
-    model_.SetIsEnable(false);
-    model_.SetIsEnable(false);
-    model_.SetIsEnable(true);
+    model_.SetFaceEnabled(false);
+    model_.SetFaceEnabled(false);
+    model_.SetFaceEnabled(true);
     EXPECT_EQ(ShownColour(), QColor(Qt::blue));
 }
 
@@ -179,19 +182,20 @@ struct ShellCase {
     bool folderChanges;
 };
 
-class IBtnShellTest : public IBtnTest, public ::testing::WithParamInterface<ShellCase> {
+class ImageButtonShellTest : public ImageButtonTest,
+                             public ::testing::WithParamInterface<ShellCase> {
   protected:
     void SetUp() override { before_ = QDir::currentPath(); }
     void TearDown() override { QDir::setCurrent(before_); }
     QString before_;
 };
 
-TEST_P(IBtnShellTest, PressHandsThePathToTheShell) {
+TEST_P(ImageButtonShellTest, PressHandsThePathToTheShell) {
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString dir = QDir(scratch.path()).canonicalPath();
     const QString path = QString::fromUtf8(GetParam().path).replace("{dir}", dir);
-    model_.Path = path.toStdString();
+    model_.path = path.toStdString();
 
     QTest::mousePress(&Button(), Qt::LeftButton, {}, QPoint(10, 10));
 
@@ -201,7 +205,7 @@ TEST_P(IBtnShellTest, PressHandsThePathToTheShell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Paths, IBtnShellTest,
+    Paths, ImageButtonShellTest,
     ::testing::Values(ShellCase{"Empty", "", false, false},
                       ShellCase{"KeyName", "TV/POWER", true, false},
                       ShellCase{"ProgramLowerCase", "{dir}/setup.exe", true, true},
