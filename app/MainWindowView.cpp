@@ -239,7 +239,8 @@ void MainWindowView::OnHelpButtonClicked() {
     const bool opened = QFileInfo::exists(setup_.helpFile) &&
                         QDesktopServices::openUrl(QUrl::fromLocalFile(setup_.helpFile));
     if (!opened) {
-        setup_.dialogs.Ask("找不到帮助文件！", device::kPromptCaption, device::DialogButtons::Ok);
+        setup_.dialogs.Ask("找不到帮助文件！", workflow::kPromptCaption,
+                           workflow::DialogButtons::Ok);
     }
 }
 

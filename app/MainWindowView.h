@@ -10,7 +10,7 @@
 #include "app/ImageButton.h"
 #include "app/PictureStore.h"
 #include "app/ShellOpen.h"
-#include "device/Dialogs.h"
+#include "workflow/Dialogs.h"
 #include "workflow/MainWindowController.h"
 
 namespace kv::app {
@@ -24,7 +24,7 @@ class MainWindowView final : public QWidget {
   public:
     struct Setup {
         const PictureLookup& pictures;
-        device::Dialogs& dialogs;
+        workflow::Dialogs& dialogs;
         ShellOpen shell;
         QString helpFile;
         // The label the learning animation plays on; placed at learningAnimation.

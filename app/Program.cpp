@@ -56,8 +56,8 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
         return nullptr;
     }
     device::RemoteDevice& remote = *program->device_.device;
-    program->threads_ = std::make_unique<workflow::DeviceWorkerThreads>(
-        remote, program->clock_, program->dispatcher_, program->dialogs_);
+    program->threads_ = std::make_unique<workflow::DeviceWorkerThreads>(remote, program->clock_,
+                                                                        program->dispatcher_);
     workflow::MainWindowPorts ports{remote,
                                     program->dialogs_,
                                     program->pictures_,

@@ -7,8 +7,8 @@
 namespace kv::app {
 namespace {
 
-using device::DialogAnswer;
-using device::DialogButtons;
+using workflow::DialogAnswer;
+using workflow::DialogButtons;
 
 struct ButtonChoice {
     const char* text;

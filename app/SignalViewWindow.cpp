@@ -26,7 +26,7 @@ signalplot::PlotInput KeySignalInput(const workflow::MainWindowController& windo
         input.captureMissing =
             raw != nullptr ? "本次运行收到的信号无法转换" : "本次运行没有收到该按键的信号";
     }
-    const auto record = signalplot::KeyRecordInTable(window.State().keyCodeWork, code);
+    const auto record = signalplot::KeyRecordInTable(window.LearningTable(), code);
     if (!record) {
         input.replayMissing = "该按键没有学习到的编码";
         return input;

@@ -45,7 +45,7 @@ static int RunProgram(int argc, char** argv) {
     QString error;
     const auto program = kv::app::Program::Create(kv::app::DefaultProgramSetup(), error);
     if (program == nullptr) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(kv::device::kAppTitle), error);
+        QMessageBox::critical(nullptr, QString::fromUtf8(kv::workflow::kAppTitle), error);
         return 1;
     }
     return program->Run();

@@ -4,11 +4,7 @@
 
 namespace kv::device {
 
-LinkWatcher::LinkWatcher(LinkWatcherPorts ports, std::string remoteIdentity, EndHandler onEnd)
-    : ports_(ports),
-      remoteIdentity_(std::move(remoteIdentity)),
-      onEnd_(std::move(onEnd)),
-      worker_(ports.dispatcher) {
+LinkWatcher::LinkWatcher(LinkWatcherPorts ports) : ports_(ports), worker_(ports.dispatcher) {
     worker_.Start([this](std::stop_token teardown) { Run(std::move(teardown)); });
 }
 
@@ -21,22 +17,27 @@ void LinkWatcher::Run(std::stop_token teardown) {
             break;
         }
     }
-    // A copy: the handler may destroy this object while it runs.
-    worker_.Ui().Post([onEnd = onEnd_, end] {
-        if (onEnd) {
-            onEnd(end);
-        }
-    });
+    // The owner's report may destroy this object while it runs, so the task
+    // holds nothing of it.
+    LinkEvents& events = ports_.events;
+    worker_.Ui().Post([&events, end] { events.WatchEnded(end); });
 }
 
 std::optional<LinkWatchEnd> LinkWatcher::Pass(LinkFlags& flags) {
+    LinkEvents& events = ports_.events;
     flags.lostNow = !ports_.device.link_state();
-    const char* label = flags.lostNow ? kLinkDownText : kLinkUpText;
-    if (!OnWindow([label](LinkWindow& window) { window.SetText(kUsbStateLabel, label); })) {
+    const bool connected = !flags.lostNow;
+    if (!worker_.Ui().Call([&events, connected] { events.LinkChecked(connected); })) {
         return LinkWatchEnd::StopRequested;
     }
-    if (!flags.lostNow && flags.wasLost && !SameRemoteBack()) {
-        return LinkWatchEnd::OtherRemote;
+    if (!flags.lostNow && flags.wasLost) {
+        const std::optional<bool> same = SameRemoteBack();
+        if (!same) {
+            return LinkWatchEnd::StopRequested;
+        }
+        if (!*same) {
+            return LinkWatchEnd::OtherRemote;
+        }
     }
     ports_.clock.Pause(kLinkPollInterval);
     if (flags.lostNow) {
@@ -44,8 +45,7 @@ std::optional<LinkWatchEnd> LinkWatcher::Pass(LinkFlags& flags) {
     }
     if (flags.wasLost) {
         flags.wasLost = false;
-        // No look at the key states here: both buttons come back enabled.
-        if (!SetKeysAvailable(true)) {
+        if (!worker_.Ui().Call([&events] { events.LinkRestored(); })) {
             return LinkWatchEnd::StopRequested;
         }
     }
@@ -53,51 +53,25 @@ std::optional<LinkWatchEnd> LinkWatcher::Pass(LinkFlags& flags) {
 }
 
 std::optional<LinkWatchEnd> LinkWatcher::WhileUnplugged(LinkFlags& flags) {
-    if (!SetKeysAvailable(false)) {
-        return LinkWatchEnd::StopRequested;
-    }
+    LinkEvents& events = ports_.events;
     flags.wasLost = true;
-    const auto answer = Ask(kReconnectPrompt, DialogButtons::RetryCancel);
-    if (!answer) {
+    const std::optional<LinkLossReply> reply =
+        worker_.Ui().Call<LinkLossReply>([&events] { return events.LinkLost(); });
+    if (!reply) {
         return LinkWatchEnd::StopRequested;
     }
-    if (*answer != DialogAnswer::Cancel) {
-        return std::nullopt;
-    }
-    const auto close = Ask(kCloseProgramPrompt, DialogButtons::OkCancel);
-    if (!close) {
-        return LinkWatchEnd::StopRequested;
-    }
-    if (*close == DialogAnswer::Ok) {
+    if (*reply == LinkLossReply::Close) {
         return LinkWatchEnd::OperatorClose;
     }
     return std::nullopt;
 }
 
-bool LinkWatcher::SameRemoteBack() {
-    // A remote whose basic information cannot be read is not taken for the
-    // one that was identified, whatever that identity holds.
+std::optional<bool> LinkWatcher::SameRemoteBack() {
+    // Read here, off the UI thread: the device call may take a while.
     const std::string info = ReadBasicInfo(ports_.device);
-    return !info.empty() && info.substr(0, kRemoteIdentityLength) == remoteIdentity_;
-}
-
-bool LinkWatcher::SetKeysAvailable(bool available) {
-    return OnWindow([available](LinkWindow& window) {
-        window.SetVisible(kRemoteBox, available);
-        window.SetEnabled(kBeginStudyButton, available);
-        window.SetEnabled(kDeleteButton, available);
-    });
-}
-
-bool LinkWatcher::OnWindow(std::function<void(LinkWindow&)> operation) {
-    LinkWindow& window = ports_.window;
-    return worker_.Ui().Call([&window, operation = std::move(operation)] { operation(window); });
-}
-
-std::optional<DialogAnswer> LinkWatcher::Ask(const char* text, DialogButtons buttons) {
-    Dialogs& dialogs = ports_.dialogs;
-    return worker_.Ui().Call<DialogAnswer>(
-        [&dialogs, text, buttons] { return dialogs.Ask(text, kPromptCaption, buttons); });
+    const std::string identity = info.substr(0, kRemoteIdentityLength);
+    LinkEvents& events = ports_.events;
+    return worker_.Ui().Call<bool>([&events, identity] { return events.RemoteBack(identity); });
 }
 
 }  // namespace kv::device

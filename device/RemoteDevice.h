@@ -10,12 +10,14 @@ namespace kv::device {
 inline constexpr std::size_t kBasicInfoSize = 1024;
 inline constexpr std::size_t kKeyCodeTableSize = 12288;
 inline constexpr std::size_t kCaptureSize = 10240;
+// Characters at the start of the basic information that identify one remote.
+inline constexpr std::size_t kRemoteIdentityLength = 30;
 
 // The six operations of the remote's USB access library. Each takes at most
 // one pointer and answers true on success. Implementations must tolerate
 // calls from the UI thread, the link watcher and the collector at once.
 class RemoteDevice {
-public:
+  public:
     virtual ~RemoteDevice() = default;
 
     virtual bool link_state() = 0;

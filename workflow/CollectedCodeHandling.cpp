@@ -56,27 +56,28 @@ bool IsKeyRecordFor(std::string_view record, std::string_view code) {
 }  // namespace
 
 void MainWindowController::OnCaptureCollected(std::string capture) {
-    state_.collectorRunning = false;
+    const bool stopped = state_.collection == Collection::Stopped;
+    state_.collection = Collection::None;
     if (model_.Closed()) {
         return;
     }
     // A capture read after learning was switched off was meant for a key
     // that has left the queue: it is dropped, never given to another key.
-    state_.collectedCode = state_.collectionStopped ? std::string() : std::move(capture);
-    state_.collectionStopped = false;
-    if (state_.keyQueue.empty()) {
+    const std::string collectedCode = stopped ? std::string() : std::move(capture);
+    ImageButtonModel* const collecting = CollectingKey();
+    if (collecting == nullptr) {
         return;
     }
-    ImageButtonModel& key = *state_.keyQueue.front();
-    if (state_.collectedCode.empty()) {
-        CaptureFailed();
+    ImageButtonModel& key = *collecting;
+    if (collectedCode.empty()) {
+        CaptureFailed(key);
         return;
     }
-    model_.captureLog.AppendLine(state_.collectedCode);
-    captures_.Remember(key.code, state_.collectedCode);
+    model_.captureLog.AppendLine(collectedCode);
+    captures_.Remember(key.code, collectedCode);
     SetStatus(key.path + texts::kKeyLearning, true);
 
-    const std::string captureText = CaptureToHex(state_.collectedCode);
+    const std::string captureText = CaptureToHex(collectedCode);
     std::string record;
     if (!captureText.empty()) {
         const int keyCode = PictureIndex(key.code).value_or(0);
@@ -95,7 +96,7 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     if (merged.empty()) {
         // The record does not fit the table (a damaged table, or one that
         // would outgrow the remote): the table stays as it was.
-        CaptureFailed();
+        CaptureFailed(key);
         Tell(texts::kTableInvalid);
         return;
     }
@@ -113,26 +114,25 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     }
     MarkKeyLearned(state_.keyStates, key.code);
     ShowKeyStates(model_, state_.keyStates);
-    state_.keyQueue.erase(state_.keyQueue.begin());
+    KeyLeavesQueue();
     UpdateDeleteButtons();
 }
 
-void MainWindowController::CaptureFailed() {
-    ImageButtonModel& key = *state_.keyQueue.front();
+void MainWindowController::CaptureFailed(ImageButtonModel& key) {
     model_.learningAnimation.Hide();
     ports_.animation.Stop();
     model_.hintPicture.Show();
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
     SetStatus(texts::kPickKeyAgain, true);
     ShowKeyPicture(key, PictureSet::Normal);
-    state_.keyQueue.erase(state_.keyQueue.begin());
+    KeyLeavesQueue();
     ShowKeyStates(model_, state_.keyStates);
 }
 
 void MainWindowController::KeyNotRecognised(ImageButtonModel& key) {
     // Nothing is merged and the key keeps its state: as after a capture that
     // never came, but the operator is told why.
-    CaptureFailed();
+    CaptureFailed(key);
     Tell(key.path + texts::kCodeNotRecognised);
 }
 

@@ -7,16 +7,13 @@
 
 namespace kv::workflow {
 
-using device::DialogAnswer;
-using device::DialogButtons;
-
 void MainWindowController::OnDeleteButtonClicked() {
-    if (state_.studyMode) {
+    if (LearningOn()) {
         Tell(texts::kStopLearningFirstToDelete);
         return;
     }
-    state_.deleteMode = !state_.deleteMode;
-    if (state_.deleteMode) {
+    if (Mode() != WindowMode::Deleting) {
+        state_.mode = modes::Deleting{};
         model_.deletingPanel.Show();
         model_.learnedKeysPanel.Hide();
         model_.learningPanel.Hide();
@@ -27,6 +24,7 @@ void MainWindowController::OnDeleteButtonClicked() {
         model_.deleteButton.SetPicture(PictureRef::Named(pictures::kStopDelete));
         return;
     }
+    state_.mode = modes::Idle{};
     SetStatus({}, false);
     model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDelete));
     ShowIdlePanel();
@@ -48,9 +46,6 @@ void MainWindowController::WriteDeletions() {
 }
 
 void MainWindowController::DeleteKey(ImageButtonModel& key) {
-    if (!state_.keyQueue.empty()) {
-        state_.keyQueue.erase(state_.keyQueue.begin());
-    }
     if (state_.keyStates.empty()) {
         Tell(texts::kNothingLearnedYet);
         return;

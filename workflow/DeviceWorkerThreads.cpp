@@ -2,31 +2,11 @@
 
 namespace kv::workflow {
 
-void ModelLinkWindow::SetText(std::string_view control, const std::string& text) {
-    if (Control* found = model_.Find(control)) {
-        found->SetText(text);
-    }
-}
-
-void ModelLinkWindow::SetVisible(std::string_view control, bool visible) {
-    if (Control* found = model_.Find(control)) {
-        found->SetVisible(visible);
-    }
-}
-
-void ModelLinkWindow::SetEnabled(std::string_view control, bool enabled) {
-    if (Control* found = model_.Find(control)) {
-        found->SetEnabled(enabled);
-    }
-}
-
-void DeviceWorkerThreads::StartLinkWatcher(device::LinkWindow& window, std::string remoteIdentity,
-                                           std::function<void(device::LinkWatchEnd)> ended) {
-    device::LinkWatcherPorts ports{device_, clock_, dispatcher_, dialogs_, window};
-    // The watcher object stays until ReleaseAll: its end handler runs on the
+void DeviceWorkerThreads::StartLinkWatcher(device::LinkEvents& events) {
+    // The watcher object stays until ReleaseAll: its end report runs on the
     // UI thread from inside the watcher's own handoff.
-    watcher_ =
-        std::make_unique<device::LinkWatcher>(ports, std::move(remoteIdentity), std::move(ended));
+    watcher_ = std::make_unique<device::LinkWatcher>(
+        device::LinkWatcherPorts{device_, clock_, dispatcher_, events});
 }
 
 void DeviceWorkerThreads::StopLinkWatcher() {

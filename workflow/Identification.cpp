@@ -9,9 +9,6 @@
 
 namespace kv::workflow {
 
-using device::DialogAnswer;
-using device::DialogButtons;
-
 // Where the remote's maker offers newer firmware and software.
 const char* texts::MakerHost() {
     return KV_MAKER_HOST;
@@ -19,7 +16,6 @@ const char* texts::MakerHost() {
 
 namespace {
 
-constexpr std::size_t kIdentityLength = 30;
 constexpr std::size_t kMajorAt = 64;
 constexpr std::size_t kMinorAt = 66;
 constexpr std::size_t kTypeAt = 70;
@@ -86,7 +82,7 @@ std::string RemoteRefusal(std::string_view basicInfo) {
 void MainWindowController::IdentifyRemote() {
     while (!ports_.device.link_state()) {
         if (Ask(texts::kNoRemote, DialogButtons::RetryCancel) == DialogAnswer::Cancel) {
-            state_.identifyFailed = true;
+            StartFailed();
             return;
         }
     }
@@ -95,13 +91,13 @@ void MainWindowController::IdentifyRemote() {
     }
     const std::string basicInfo = device::ReadBasicInfo(ports_.device);
     if (basicInfo.empty()) {
-        state_.identifyFailed = true;
+        StartFailed();
         return;
     }
-    state_.remoteIdentity = basicInfo.substr(0, kIdentityLength);
+    state_.remoteIdentity = basicInfo.substr(0, device::kRemoteIdentityLength);
     model_.firmwareVersionLabel.SetText(texts::kFirmwareVersionLabel);
     if (const std::string refusal = RemoteRefusal(basicInfo); !refusal.empty()) {
-        state_.identifyFailed = true;
+        StartFailed();
         ports_.dialogs.ShowMessage(refusal);
         return;
     }
@@ -113,14 +109,14 @@ void MainWindowController::IdentifyRemote() {
     // of the read buffer.
     model_.tableLog.AppendLine(state_.keyCodeText.substr(0, state_.keyCodeText.find('\0')));
     if (state_.keyCodeText.empty()) {
-        state_.identifyFailed = true;
+        StartFailed();
         return;
     }
     // A table whose counts are not hexadecimal cannot be understood, and a
     // window built on half of it would later write nonsense to the remote.
     std::optional<KeyStateList> entries = KeyStatesFromTable(state_.keyCodeText);
     if (!entries) {
-        state_.identifyFailed = true;
+        StartFailed();
         return;
     }
     state_.keyStates = std::move(*entries);

@@ -4,9 +4,6 @@
 
 namespace kv::workflow {
 
-using device::DialogAnswer;
-using device::DialogButtons;
-
 namespace {
 
 PictureRef KeyPicture(PictureSet set, const ImageButtonModel& key) {
@@ -14,6 +11,17 @@ PictureRef KeyPicture(PictureSet set, const ImageButtonModel& key) {
 }
 
 }  // namespace
+
+ImageButtonModel* MainWindowController::CollectingKey() const {
+    const auto* collecting = std::get_if<modes::Collecting>(&state_.mode);
+    return collecting != nullptr ? collecting->key : nullptr;
+}
+
+void MainWindowController::KeyLeavesQueue() {
+    if (Mode() == WindowMode::Collecting) {
+        state_.mode = modes::Learning{};
+    }
+}
 
 void MainWindowController::ShowKeyPicture(ImageButtonModel& key, PictureSet set) {
     key.SetPicture(KeyPicture(set, key));
@@ -26,7 +34,9 @@ void MainWindowController::UpdateDeleteButtons() {
     } else {
         model_.deleteButton.SetEnabled(false);
         model_.deleteButton.SetPicture(PictureRef::Named(pictures::kDeleteGrey));
-        state_.deleteMode = false;
+        if (Mode() == WindowMode::Deleting) {
+            state_.mode = modes::Idle{};
+        }
     }
 }
 
@@ -39,30 +49,35 @@ void MainWindowController::ShowIdlePanel() {
 }
 
 void MainWindowController::OnLearnButtonClicked() {
-    if (state_.deleteMode) {
+    if (Mode() == WindowMode::Deleting) {
         Tell(texts::kStopDeletingFirst);
         return;
     }
-    state_.studyMode = !state_.studyMode;
-    if (state_.studyMode) {
-        model_.learnButton.SetFaceEnabled(false);
-        model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
-        SetStatus(texts::kPickKeyToLearn, false);
-        model_.learningPanel.Show();
-        model_.learnedKeysPanel.Hide();
-        model_.deletingPanel.Hide();
-        model_.noLearnedKeyPanel.Hide();
+    if (LearningOn()) {
+        StopLearning();
         return;
     }
-    StopLearning();
+    state_.mode = modes::Learning{};
+    model_.learnButton.SetFaceEnabled(false);
+    model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
+    SetStatus(texts::kPickKeyToLearn, false);
+    model_.learningPanel.Show();
+    model_.learnedKeysPanel.Hide();
+    model_.deletingPanel.Hide();
+    model_.noLearnedKeyPanel.Hide();
 }
 
 void MainWindowController::StopLearning() {
+    // The key whose code had not arrived yet, if any, gets its face back below.
+    ImageButtonModel* queued = CollectingKey();
+    state_.mode = modes::Idle{};
     model_.learningAnimation.Hide();
     ports_.animation.Stop();
     state_.collectControl = kCollectMustStop;
     // Whatever the stopped collection still brings back belongs to this run.
-    state_.collectionStopped = true;
+    if (state_.collection == Collection::Running) {
+        state_.collection = Collection::Stopped;
+    }
     model_.hintPicture.Show();
     SetStatus({}, false);
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
@@ -71,15 +86,14 @@ void MainWindowController::StopLearning() {
         CommitLearnedStates(state_.keyStates);
     }
     ShowIdlePanel();
-    if (!state_.keyQueue.empty()) {
-        ImageButtonModel& key = *state_.keyQueue.front();
+    if (queued != nullptr) {
+        ImageButtonModel& key = *queued;
         ShowKeyPicture(key, PictureSet::Normal);
         for (const std::string& entry : state_.keyStates) {
             if (EntryCode(entry) == key.code && IsLearnedState(EntryState(entry))) {
                 key.SetFaceEnabled(false);
             }
         }
-        state_.keyQueue.erase(state_.keyQueue.begin());
     }
     ShowKeyStates(model_, state_.keyStates);
     model_.learnButton.SetFaceEnabled(true);
@@ -93,7 +107,7 @@ void MainWindowController::OnKeyButtonClicked(ImageButtonModel& key) {
 }
 
 void MainWindowController::HandleKeyClick(ImageButtonModel& key) {
-    if (state_.deleteMode) {
+    if (Mode() == WindowMode::Deleting) {
         DeleteKey(key);
     } else {
         LearnKey(key);
@@ -101,12 +115,12 @@ void MainWindowController::HandleKeyClick(ImageButtonModel& key) {
 }
 
 void MainWindowController::LearnKey(ImageButtonModel& key) {
-    if (!state_.keyQueue.empty()) {
-        const std::string queued = state_.keyQueue.front()->path + texts::kKeySuffix;
+    if (const ImageButtonModel* collecting = CollectingKey()) {
+        const std::string queued = collecting->path + texts::kKeySuffix;
         Tell(queued + texts::kBeingLearned + queued + texts::kClickStopToStop);
         return;
     }
-    if (!state_.studyMode) {
+    if (Mode() != WindowMode::Learning) {
         Tell(texts::kStartLearningFirst);
         return;
     }
@@ -114,6 +128,11 @@ void MainWindowController::LearnKey(ImageButtonModel& key) {
         if (EntryCode(entry) == key.code && IsLearnedState(EntryState(entry))) {
             if (Ask(key.path + texts::kAlreadyLearnedAsk, DialogButtons::YesNo) !=
                 DialogAnswer::Yes) {
+                return;
+            }
+            // The question's own event loop may have ended learning (the
+            // window closing): then there is nothing to collect for.
+            if (Mode() != WindowMode::Learning) {
                 return;
             }
             key.SetFaceEnabled(true);
@@ -127,19 +146,18 @@ void MainWindowController::LearnKey(ImageButtonModel& key) {
     ports_.animation.Load(settings_.animationFile.string());
     model_.learningAnimation.Show();
     ports_.animation.Play();
-    state_.keyQueue.push_back(&key);
+    state_.mode = modes::Collecting{&key};
     StartCollector();
 }
 
 void MainWindowController::StartCollector() {
     // A stopped collection that has not ended yet keeps its place; the key
     // just queued then waits for its end and is asked for again.
-    if (state_.collectorRunning) {
+    if (state_.collection != Collection::None) {
         return;
     }
     state_.collectControl = kCollectMayRun;
-    state_.collectorRunning = true;
-    state_.collectionStopped = false;
+    state_.collection = Collection::Running;
     ports_.threads.StartCollector(state_.collectControl, [this](std::string capture) {
         OnCaptureCollected(std::move(capture));
     });

@@ -4,11 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "device/Dialogs.h"
 #include "device/RemoteDevice.h"
 #include "workflow/AnimationPlayer.h"
 #include "workflow/CaptureHistory.h"
-#include "workflow/DeviceWorkerThreads.h"
+#include "workflow/Dialogs.h"
 #include "workflow/DisplayModes.h"
 #include "workflow/ExternalConverter.h"
 #include "workflow/KeyRecordEncoder.h"
@@ -22,7 +21,7 @@ namespace kv::workflow {
 // What the main window reaches outside itself.
 struct MainWindowPorts {
     device::RemoteDevice& device;
-    device::Dialogs& dialogs;
+    Dialogs& dialogs;
     PictureLibrary& pictures;
     DisplayModes& displayModes;
     AnimationPlayer& animation;
@@ -47,18 +46,21 @@ struct MainWindowSettings {
 // identification, the learning controller, collected-code handling, writes
 // and delete mode. It drives the window model and the ports; the desktop
 // program renders the model and turns clicks into the handlers below. Every
-// handler runs on the UI thread.
-class MainWindowController {
+// handler runs on the UI thread. It also hears the link watcher's reports
+// and decides what the operator sees of them.
+class MainWindowController final : private device::LinkEvents {
   public:
     MainWindowController(MainWindowPorts ports, MainWindowSettings settings);
-    ~MainWindowController();
+    ~MainWindowController() override;
     MainWindowController(const MainWindowController&) = delete;
     MainWindowController& operator=(const MainWindowController&) = delete;
 
     WindowModel& Model() { return model_; }
-    const MainWindowState& State() const { return state_; }
     // The captures of this run, for the signal view.
     const CaptureHistory& Captures() const { return captures_; }
+    // The table that learned codes are merged into: what switching learning
+    // off would write, for the signal view.
+    const std::string& LearningTable() const { return state_.keyCodeWork; }
 
     // Lifecycle.
     void OnCreate();
@@ -84,17 +86,38 @@ class MainWindowController {
     // Deleting.
     void OnDeleteButtonClicked();
 
-    // The link watcher's end: close the window unless a close is under way.
-    // When another remote came back, nothing is ever written to it.
-    void LinkWatcherEnded(device::LinkWatchEnd why);
+    // What the link watcher reports, for a watcher that runs elsewhere than
+    // in the window's own workers (tests and tools).
+    device::LinkEvents& LinkReports() { return *this; }
 
     // Exposed for tests and the tools: identification on its own.
     void IdentifyRemote();
     bool LoadPictures();
 
   private:
+    // The link watcher's reports.
+    void LinkChecked(bool connected) override;
+    bool RemoteBack(const std::string& identity) override;
+    device::LinkLossReply LinkLost() override;
+    void LinkRestored() override;
+    // Closes the window unless a close is under way. When another remote
+    // came back, nothing is ever written to it.
+    void WatchEnded(device::LinkWatchEnd why) override;
+    // The remote picture and the two work buttons, together.
+    void SetRemoteAvailable(bool available);
+
+    WindowMode Mode() const { return ModeOf(state_.mode); }
+    bool LearningOn() const {
+        return Mode() == WindowMode::Learning || Mode() == WindowMode::Collecting;
+    }
+    // The key whose code is being collected, or none.
+    ImageButtonModel* CollectingKey() const;
+    // The collected key has had its answer: learning goes on without it.
+    void KeyLeavesQueue();
+    void StartFailed() { state_.mode = modes::StartFailed{}; }
+
     // Message box with the prompt caption and the given buttons.
-    device::DialogAnswer Ask(const std::string& text, device::DialogButtons buttons);
+    DialogAnswer Ask(const std::string& text, DialogButtons buttons);
     void Tell(const std::string& text);
     void SetStatus(std::string text, bool repaint);
 
@@ -106,7 +129,7 @@ class MainWindowController {
     void StopLearning();
     void StartCollector();
     void DropQueuedKey(ImageButtonModel& key);
-    void CaptureFailed();
+    void CaptureFailed(ImageButtonModel& key);
     std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
     void KeyNotRecognised(ImageButtonModel& key);
     void DiscardLearningRun();
@@ -119,7 +142,6 @@ class MainWindowController {
     MainWindowPorts ports_;
     MainWindowSettings settings_;
     WindowModel model_;
-    ModelLinkWindow linkWindow_;
     MainWindowState state_;
     CaptureHistory captures_;
 };

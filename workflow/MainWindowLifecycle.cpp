@@ -7,9 +7,6 @@
 
 namespace kv::workflow {
 
-using device::DialogAnswer;
-using device::DialogButtons;
-
 namespace {
 
 constexpr int kMinimumScreenWidth = 1024;
@@ -24,7 +21,7 @@ void WriteFileQuietly(const std::filesystem::path& file, const std::string& data
 }  // namespace
 
 MainWindowController::MainWindowController(MainWindowPorts ports, MainWindowSettings settings)
-    : ports_(ports), settings_(std::move(settings)), linkWindow_(model_) {}
+    : ports_(ports), settings_(std::move(settings)) {}
 
 MainWindowController::~MainWindowController() {
     // No worker may touch the window once it is gone.
@@ -33,7 +30,7 @@ MainWindowController::~MainWindowController() {
 }
 
 DialogAnswer MainWindowController::Ask(const std::string& text, DialogButtons buttons) {
-    return ports_.dialogs.Ask(text, device::kPromptCaption, buttons);
+    return ports_.dialogs.Ask(text, kPromptCaption, buttons);
 }
 
 void MainWindowController::Tell(const std::string& text) {
@@ -49,25 +46,25 @@ void MainWindowController::SetStatus(std::string text, bool repaint) {
 
 void MainWindowController::OnCreate() {
     IdentifyRemote();
-    if (!state_.identifyFailed) {
+    if (Mode() == WindowMode::Starting) {
+        state_.mode = modes::Idle{};
         state_.appDir = settings_.programDir;
     }
 }
 
 void MainWindowController::OnShow() {
-    if (state_.identifyFailed) {
+    if (Mode() == WindowMode::StartFailed) {
         Close();
         return;
     }
-    if (!state_.linkWatcherRunning) {
-        state_.linkWatcherRunning = true;
-        ports_.threads.StartLinkWatcher(
-            linkWindow_, state_.remoteIdentity,
-            [this](device::LinkWatchEnd why) { LinkWatcherEnded(why); });
+    // Once only: a watcher that found another remote is not started again.
+    if (state_.linkWatch == LinkWatch::NotStarted || state_.linkWatch == LinkWatch::Ended) {
+        state_.linkWatch = LinkWatch::Watching;
+        ports_.threads.StartLinkWatcher(*this);
     }
     if (!LoadPictures()) {
         Tell(texts::kPicturesFailed);
-        state_.identifyFailed = true;
+        StartFailed();
         Close();
         return;
     }
@@ -129,12 +126,12 @@ bool MainWindowController::LoadPictures() {
 bool MainWindowController::OnCloseRequest() {
     // Learning holds the window only while the remote it learns for is
     // there; with another remote in its place there is nothing to finish.
-    if (state_.studyMode && !state_.otherRemoteConnected && ports_.device.link_state()) {
+    if (LearningOn() && state_.linkWatch != LinkWatch::OtherRemote && ports_.device.link_state()) {
         Tell(texts::kStopLearningFirstToClose);
         return false;
     }
-    state_.closing = true;
-    if (state_.linkWatcherRunning) {
+    state_.mode = modes::Closing{Mode() == WindowMode::StartFailed};
+    if (state_.linkWatch == LinkWatch::Watching) {
         ports_.threads.StopLinkWatcher();
     }
     return true;
@@ -144,11 +141,12 @@ void MainWindowController::OnClose() {
     ports_.animation.Stop();
     // A collection still running must not outlast the window.
     state_.collectControl = kCollectMustStop;
-    if (state_.identifyFailed) {
+    if (const auto* closing = std::get_if<modes::Closing>(&state_.mode);
+        closing == nullptr || closing->startFailed) {
         return;
     }
     if (state_.codesDirty) {
-        if (state_.otherRemoteConnected) {
+        if (state_.linkWatch == LinkWatch::OtherRemote) {
             Tell(texts::kOtherRemoteNotWritten);
         } else {
             FinishLearning();
@@ -167,16 +165,6 @@ void MainWindowController::Close() {
     }
     OnClose();
     model_.MarkClosed();
-}
-
-void MainWindowController::LinkWatcherEnded(device::LinkWatchEnd why) {
-    state_.linkWatcherRunning = false;
-    if (why == device::LinkWatchEnd::OtherRemote) {
-        state_.otherRemoteConnected = true;
-    }
-    if (!state_.closing) {
-        Close();
-    }
 }
 
 void MainWindowController::OnUpdateButtonClicked() {

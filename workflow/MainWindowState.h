@@ -2,7 +2,7 @@
 
 #include <atomic>
 #include <string>
-#include <vector>
+#include <variant>
 
 #include "device/CodeCollector.h"
 #include "workflow/ImageButtonModel.h"
@@ -14,15 +14,70 @@ namespace kv::workflow {
 using device::kCollectMayRun;
 using device::kCollectMustStop;
 
+// What the main window is doing. Learning and deleting exclude each other,
+// and a key is being collected only while learning.
+enum class WindowMode {
+    Starting,     // created; the remote not identified yet
+    StartFailed,  // identification or picture loading failed: the window closes unwritten
+    Idle,
+    Learning,    // learning is on, waiting for a key to be clicked
+    Collecting,  // learning is on and a key's code is being collected
+    Deleting,
+    Closing,  // a close was accepted
+};
+
+// The data each mode holds, in the order of WindowMode.
+namespace modes {
+struct Starting {};
+struct StartFailed {};
+struct Idle {};
+struct Learning {};
+struct Collecting {
+    // The key whose code is awaited; a button of the window model, not owned.
+    ImageButtonModel* key;
+};
+struct Deleting {};
+struct Closing {
+    // The start had failed: nothing is offered for writing.
+    bool startFailed;
+};
+}  // namespace modes
+
+using ModeData = std::variant<modes::Starting, modes::StartFailed, modes::Idle, modes::Learning,
+                              modes::Collecting, modes::Deleting, modes::Closing>;
+
+inline WindowMode ModeOf(const ModeData& data) {
+    return static_cast<WindowMode>(data.index());
+}
+
+// The link watcher's part in the window's life.
+enum class LinkWatch {
+    NotStarted,
+    Watching,
+    Ended,
+    // It ended because another remote (or one it cannot read) came back where
+    // ours was: the codes of this window are not for it.
+    OtherRemote,
+};
+
+// The collector's part: at most one runs.
+enum class Collection {
+    None,
+    Running,
+    // Learning was switched off while it ran: what it brings back is for no
+    // key, not even one queued since.
+    Stopped,
+};
+
 // The state the main window shares between start-up, the link watcher and
 // the learning workflow. Everything except `collectControl` is touched on the
 // UI thread only.
 struct MainWindowState {
-    bool studyMode = false;
-    bool deleteMode = false;
+    ModeData mode;
+    // Learned or deleted codes not yet written to the remote; in any mode.
     bool codesDirty = false;
-    bool identifyFailed = false;
-    bool closing = false;
+    LinkWatch linkWatch = LinkWatch::NotStarted;
+    Collection collection = Collection::None;
 
     // First 30 characters of the remote's basic information; fixed once read.
     std::string remoteIdentity;
@@ -31,8 +86,6 @@ struct MainWindowState {
 
     // Read by the collector thread between its polls.
     std::atomic<int> collectControl{kCollectMayRun};
-    // The raw capture of the last collection, or empty.
-    std::string collectedCode;
 
     // The remote's table as the last write sent it (or as read at start-up).
     std::string keyCodeText;
@@ -41,18 +94,6 @@ struct MainWindowState {
 
     KeyStateList keyStates;
     KeyStateList keyStateBackups;
-    // The key whose code is being collected; at most one, not owned.
-    std::vector<ImageButtonModel*> keyQueue;
-
-    // Whether the two worker threads run; their objects live with the window.
-    bool linkWatcherRunning = false;
-    // The link watcher found another remote (or one it cannot read) where
-    // ours was: the codes of this window are not for it.
-    bool otherRemoteConnected = false;
-    bool collectorRunning = false;
-    // Learning was switched off while the running collection was under way:
-    // what it brings back is not for the key now queued, if any.
-    bool collectionStopped = false;
 };
 
 }  // namespace kv::workflow

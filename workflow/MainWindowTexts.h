@@ -19,6 +19,12 @@ const char* MakerHost();
 inline constexpr const char* kNoRemote = "未检测到遥控器，请检查USB连接线";
 inline constexpr const char* kFirmwareVersionLabel = " 2.0";
 
+// The link to the remote, as the link watcher finds it.
+inline constexpr const char* kLinkUp = " 遥控器连接正常";
+inline constexpr const char* kLinkDown = " 遥控器连接断开";
+inline constexpr const char* kReconnectPrompt = "未检测到遥控器，请重新连接遥控器！";
+inline constexpr const char* kCloseProgramPrompt = "您需要关闭自学习软件吗！";
+
 // Learning.
 inline constexpr const char* kStopDeletingFirst = "现在在删除状态，要学习请先停止删除！";
 inline constexpr const char* kPickKeyToLearn = "请在左面遥控器上点击待学习的按键！";

@@ -10,15 +10,12 @@
 
 namespace kv::workflow {
 
-using device::DialogAnswer;
-using device::DialogButtons;
-
 MainWindowController::WriteResult MainWindowController::WriteTable(const std::string& table) {
     // Our table would overwrite another remote's codes. A write can still
     // come this far when the watcher's end is handled inside a question of
     // this very write (a message box runs the window's events meanwhile);
     // the close the watcher caused has then told the operator already.
-    if (state_.otherRemoteConnected) {
+    if (state_.linkWatch == LinkWatch::OtherRemote) {
         if (!model_.Closed()) {
             Tell(texts::kOtherRemoteNotWritten);
         }

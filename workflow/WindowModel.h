@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/Dialogs.h"
 #include "workflow/Control.h"
+#include "workflow/Dialogs.h"
 #include "workflow/ImageButtonModel.h"
 
 namespace kv::workflow {
@@ -15,7 +15,7 @@ namespace kv::workflow {
 inline constexpr const char* kWindowCaption = "自学习";
 inline constexpr const char* kSoftwareVersion = "V 2.2";
 // The program carries the remote's model string as its title.
-inline constexpr const char* kRemoteModel = device::kAppTitle;
+inline constexpr const char* kRemoteModel = kAppTitle;
 
 // The controls of the main window as plain state: what a renderer draws and
 // what tests look at. Owned by the main window; the link watcher reaches it

@@ -14,11 +14,9 @@ class WorkerThreads {
   public:
     virtual ~WorkerThreads() = default;
 
-    // `window`: the controls the watcher shows the link state on; it must
-    // stay alive until ReleaseAll. `remoteIdentity`: who must come back after
-    // an unplug. `ended` learns why the watcher stopped.
-    virtual void StartLinkWatcher(device::LinkWindow& window, std::string remoteIdentity,
-                                  std::function<void(device::LinkWatchEnd)> ended) = 0;
+    // `events` hears what the watcher finds, up to its end; it must stay
+    // alive until ReleaseAll.
+    virtual void StartLinkWatcher(device::LinkEvents& events) = 0;
     // Asks the watcher to stop at the start of its next pass; does not wait.
     virtual void StopLinkWatcher() = 0;
 

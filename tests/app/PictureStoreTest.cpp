@@ -107,7 +107,6 @@ TEST_P(MissingLibrary, EndsTheStartWithThePictureMessage) {
     window.Start();
 
     EXPECT_EQ(window.dialogs.shown, std::vector{Prompt("调用图片出错！")});
-    EXPECT_TRUE(window.Window().State().identifyFailed);
     EXPECT_TRUE(window.Window().Model().Closed());
 }
 

@@ -191,8 +191,8 @@ TEST_F(ProgramCloseTest, UnwrittenCodesAreOfferedAndWrittenOnClose) {
              [this, &factoryFlash] {
                  Remote().SetFailing(RemoteOperation::TableWrite, true);
                  Click("beginstudyibtn");
-                 EXPECT_TRUE(Running().Window().State().codesDirty);
-                 EXPECT_FALSE(Running().Window().State().studyMode);
+                 EXPECT_EQ(op_.Boxes().back(), kWriteFailed);
+                 EXPECT_EQ(Face("beginstudyibtn"), "design:beginstudyibtn");
                  EXPECT_EQ(Remote().FlashText(), factoryFlash);
                  Remote().SetFailing(RemoteOperation::TableWrite, false);
                  Click("IBtn79");

@@ -118,7 +118,6 @@ TEST_F(ProgramStartTest, UnpluggedRemoteIsPluggedInFromThePanelDuringTheWait) {
     EXPECT_EQ(op_.Boxes(), QStringList{kNoRemote});
     EXPECT_TRUE(op_.AllStepsDone());
     EXPECT_TRUE(Running().Virtual()->IsPlugged());
-    EXPECT_FALSE(Running().Window().State().identifyFailed);
 }
 
 struct RefusedStartCase {
@@ -140,7 +139,6 @@ TEST_P(RefusedStartTest, EndsTheProgramAfterItsMessage) {
 
     RunProgram();
 
-    EXPECT_TRUE(Running().Window().State().identifyFailed);
     EXPECT_TRUE(Closed());
     EXPECT_FALSE(Running().Panel()->isVisible());
     if (GetParam().message.isEmpty()) {

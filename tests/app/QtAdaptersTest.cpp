@@ -14,8 +14,8 @@
 namespace kv::app::testing {
 namespace {
 
-using device::DialogAnswer;
-using device::DialogButtons;
+using workflow::DialogAnswer;
+using workflow::DialogButtons;
 
 struct DialogCase {
     const char* name;

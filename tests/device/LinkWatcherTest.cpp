@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,243 +11,163 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeRemote.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/RecordingLinkEvents.h"
 #include "tests/support/TestDispatcher.h"
 
 namespace kv::device {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ShownDialog;
 
 // Exactly the 30 characters that identify the remote.
 const std::string kIdentity = "KV R207A identity 000000000001";
 const std::string kBasicInfo = kIdentity + "|0202|0A";
-
-std::string Text(std::string_view control, const std::string& text) {
-    return std::string(control) + " = " + text;
-}
-std::string Visible(std::string_view control, bool visible) {
-    return std::string(control) + (visible ? " shown" : " hidden");
-}
-std::string Enabled(std::string_view control, bool enabled) {
-    return std::string(control) + (enabled ? " enabled" : " disabled");
-}
-
-const std::string kUp = Text(kUsbStateLabel, kLinkUpText);
-const std::string kDown = Text(kUsbStateLabel, kLinkDownText);
-const std::vector<std::string> kKeysTakenAway = {
-    Visible(kRemoteBox, false), Enabled(kBeginStudyButton, false), Enabled(kDeleteButton, false)};
-const std::vector<std::string> kKeysGivenBack = {
-    Visible(kRemoteBox, true), Enabled(kBeginStudyButton, true), Enabled(kDeleteButton, true)};
-
-std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> all;
-    for (const auto& part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-ShownDialog ReconnectPrompt(DialogAnswer answer) {
-    return {kReconnectPrompt, kPromptCaption, DialogButtons::RetryCancel, answer};
-}
-ShownDialog CloseProgramPrompt(DialogAnswer answer) {
-    return {kCloseProgramPrompt, kPromptCaption, DialogButtons::OkCancel, answer};
-}
-
-// The window as the watcher changes it, one line per operation.
-class RecordingWindow final : public LinkWindow {
-  public:
-    void SetText(std::string_view control, const std::string& text) override {
-        Record(Text(control, text));
-    }
-    void SetVisible(std::string_view control, bool visible) override {
-        Record(Visible(control, visible));
-    }
-    void SetEnabled(std::string_view control, bool enabled) override {
-        Record(Enabled(control, enabled));
-    }
-    // Told of every operation as it happens.
-    void OnOperation(std::function<void(const std::string&)> hook) { onOperation_ = hook; }
-    const std::vector<std::string>& Log() const { return log_; }
-    bool Saw(const std::string& line) const {
-        return std::find(log_.begin(), log_.end(), line) != log_.end();
-    }
-
-  private:
-    void Record(std::string line) {
-        log_.push_back(line);
-        if (onOperation_) {
-            onOperation_(line);
-        }
-    }
-
-    std::vector<std::string> log_;
-    std::function<void(const std::string&)> onOperation_;
-};
 
 class LinkWatcherTest : public ::testing::Test {
   protected:
     LinkWatcherTest() { remote.SetBasicInfo(kBasicInfo); }
 
     void StartWatching() {
-        watcher =
-            std::make_unique<LinkWatcher>(LinkWatcherPorts{remote, clock, ui, dialogs, window},
-                                          kIdentity, [this](LinkWatchEnd end) {
-                                              ends.push_back(end);
-                                              endThreads.push_back(std::this_thread::get_id());
-                                          });
+        watcher = std::make_unique<LinkWatcher>(LinkWatcherPorts{remote, clock, ui, owner});
     }
 
-    // Steps the watcher until it is about to ask its reconnect question
-    // (the question itself waits in the queue, not yet shown).
-    void RunToFirstPrompt() {
-        ASSERT_TRUE(ui.RunUntil([&] { return window.Saw(kKeysTakenAway.back()); }));
+    // Steps the watcher until it is about to report a loss (the report
+    // itself waits in the queue, not yet run).
+    void RunToFirstLoss() {
+        ASSERT_TRUE(ui.RunUntil([&] { return owner.Saw("down"); }));
         ASSERT_TRUE(ui.WaitForTask());
-        ASSERT_EQ(dialogs.Count(), 0u);
+        ASSERT_FALSE(owner.Saw("lost"));
     }
 
     test::FakeRemote remote;
     test::FakeClock clock;
     test::TestDispatcher ui;
-    test::ScriptedDialogs dialogs;
-    RecordingWindow window;
-    std::vector<LinkWatchEnd> ends;
-    std::vector<std::thread::id> endThreads;
+    test::RecordingLinkEvents owner{kIdentity};
     // Last: goes first, while everything it uses is still there.
     std::unique_ptr<LinkWatcher> watcher;
 };
 
-TEST_F(LinkWatcherTest, ConnectedRemoteIsShownUntilTheStopRequest) {
+TEST_F(LinkWatcherTest, ConnectedRemoteIsReportedUntilTheStopRequest) {
     StartWatching();
-    ASSERT_TRUE(ui.RunUntil([&] { return window.Log().size() == 3; }));
+    ASSERT_TRUE(ui.RunUntil([&] { return owner.Log().size() == 3; }));
     watcher->RequestStop();
-    ASSERT_TRUE(ui.RunUntil([&] { return !ends.empty(); }));
+    ASSERT_TRUE(ui.RunUntil([&] { return !owner.ends.empty(); }));
 
-    EXPECT_EQ(ends, std::vector{LinkWatchEnd::StopRequested});
-    EXPECT_EQ(endThreads, std::vector{std::this_thread::get_id()});
-    for (const std::string& line : window.Log()) {
-        EXPECT_EQ(line, kUp);
+    EXPECT_EQ(owner.ends, std::vector{LinkWatchEnd::StopRequested});
+    EXPECT_EQ(owner.endThreads, std::vector{std::this_thread::get_id()});
+    for (const std::string& line : owner.Log()) {
+        EXPECT_EQ(line, "up");
     }
-    EXPECT_EQ(dialogs.Count(), 0u);
     EXPECT_EQ(remote.BasicInfoReads(), 0);
     for (const auto pause : clock.Pauses()) {
         EXPECT_EQ(pause, kLinkPollInterval);
     }
 }
 
-TEST_F(LinkWatcherTest, UnplugShowsTheLossTakesTheKeysAwayAndAsksToReconnect) {
+TEST_F(LinkWatcherTest, UnplugIsReportedAsALossAfterThePause) {
     remote.ScriptLinkStates({true, false});
-    dialogs.QueueAnswers({DialogAnswer::Retry});
     StartWatching();
-    ASSERT_TRUE(ui.RunUntil([&] { return dialogs.Count() == 1; }));
+    ASSERT_TRUE(ui.RunUntil([&] { return owner.Saw("lost"); }));
 
-    EXPECT_EQ(window.Log(), Join({{kUp, kDown}, kKeysTakenAway}));
-    EXPECT_EQ(dialogs.Shown(), std::vector{ReconnectPrompt(DialogAnswer::Retry)});
+    EXPECT_EQ(owner.Log(), (std::vector<std::string>{"up", "down", "lost"}));
     EXPECT_EQ(clock.Pauses(), (std::vector{kLinkPollInterval, kLinkPollInterval}));
-    EXPECT_TRUE(ends.empty());
+    EXPECT_TRUE(owner.ends.empty());
 }
 
 struct RemoteBackCase {
     const char* name;
     std::string basicInfo;
     bool readFails;
-    bool sameRemote;
+    std::string reported;  // the identity the owner hears
+    bool sameRemote;       // the owner's verdict
 };
 
 class RemoteBackTest : public LinkWatcherTest,
                        public ::testing::WithParamInterface<RemoteBackCase> {};
 
-TEST_P(RemoteBackTest, SameRemoteGetsItsKeysBackAnotherEndsTheWatcher) {
+TEST_P(RemoteBackTest, TheOwnerJudgesWhoCameBack) {
     const RemoteBackCase& c = GetParam();
     remote.SetBasicInfo(c.basicInfo);
     remote.SetBasicInfoFails(c.readFails);
     remote.ScriptLinkStates({true, false, true});
-    dialogs.QueueAnswers({DialogAnswer::Retry});
     StartWatching();
-    ASSERT_TRUE(ui.RunUntil([&] { return !ends.empty() || window.Saw(kKeysGivenBack.back()); }));
+    ASSERT_TRUE(ui.RunUntil([&] { return !owner.ends.empty() || owner.Saw("restored"); }));
 
     EXPECT_EQ(remote.BasicInfoReads(), 1);
-    // The identity is checked before the pass's pause: another remote ends
+    // The identity is judged before the pass's pause: another remote ends
     // the watcher without it.
     EXPECT_EQ(clock.Pauses().size(), c.sameRemote ? 3u : 2u);
+    const std::vector<std::string> untilBack = {"up", "down", "lost", "up", "back " + c.reported};
     if (c.sameRemote) {
-        // The delete button comes back even though the watcher knows of no
-        // learned key.
-        EXPECT_EQ(window.Log(), Join({{kUp, kDown}, kKeysTakenAway, {kUp}, kKeysGivenBack}));
-        EXPECT_TRUE(ends.empty());
+        std::vector<std::string> all = untilBack;
+        all.emplace_back("restored");
+        EXPECT_EQ(owner.Log(), all);
+        EXPECT_TRUE(owner.ends.empty());
     } else {
-        // The keys stay hidden: the window is about to close.
-        EXPECT_EQ(window.Log(), Join({{kUp, kDown}, kKeysTakenAway, {kUp}}));
-        EXPECT_EQ(ends, std::vector{LinkWatchEnd::OtherRemote});
+        // Nothing is restored: the window is about to close.
+        EXPECT_EQ(owner.Log(), untilBack);
+        EXPECT_EQ(owner.ends, std::vector{LinkWatchEnd::OtherRemote});
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Reconnection, RemoteBackTest,
-    ::testing::Values(
-        RemoteBackCase{"Same", kBasicInfo, false, true},
-        RemoteBackCase{"SameIdentityOtherVersion", kIdentity + "|0303|0B", false, true},
-        RemoteBackCase{"Another", "KV R207A identity 000000000002|0202|0A", false, false},
-        RemoteBackCase{"ShorterIdentity", "KV R207A identity 00000000000", false, false},
-        RemoteBackCase{"Unreadable", kBasicInfo, true, false}),
+    ::testing::Values(RemoteBackCase{"Same", kBasicInfo, false, kIdentity, true},
+                      RemoteBackCase{"SameIdentityOtherVersion", kIdentity + "|0303|0B", false,
+                                     kIdentity, true},
+                      RemoteBackCase{"Another", "KV R207A identity 000000000002|0202|0A", false,
+                                     "KV R207A identity 000000000002", false},
+                      // The read buffer's zero filler completes the 30 characters.
+                      RemoteBackCase{"ShorterIdentity", "KV R207A identity 00000000000", false,
+                                     std::string("KV R207A identity 00000000000") + '\0', false},
+                      RemoteBackCase{"Unreadable", kBasicInfo, true, "", false}),
     test::CaseName());
 
-struct PromptCase {
+struct LossCase {
     const char* name;
-    std::vector<ShownDialog> dialogs;
+    std::vector<LinkLossReply> replies;
     std::optional<LinkWatchEnd> end;
 };
 
-class PromptAnswerTest : public LinkWatcherTest,
-                         public ::testing::WithParamInterface<PromptCase> {};
+class LossReplyTest : public LinkWatcherTest, public ::testing::WithParamInterface<LossCase> {};
 
-TEST_P(PromptAnswerTest, AnswersWhileUnplugged) {
-    const PromptCase& c = GetParam();
+TEST_P(LossReplyTest, RepliesWhileUnplugged) {
+    const LossCase& c = GetParam();
     remote.SetConnected(false);
-    for (const ShownDialog& dialog : c.dialogs) {
-        dialogs.QueueAnswers({dialog.answer});
-    }
+    owner.QueueReplies(c.replies);
     StartWatching();
-    ASSERT_TRUE(
-        ui.RunUntil([&] { return c.end ? !ends.empty() : dialogs.Count() == c.dialogs.size(); }));
+    const auto losses = [&] { return std::count(owner.Log().begin(), owner.Log().end(), "lost"); };
+    ASSERT_TRUE(ui.RunUntil([&] {
+        return c.end ? !owner.ends.empty()
+                     : losses() == static_cast<std::ptrdiff_t>(c.replies.size());
+    }));
 
-    EXPECT_EQ(dialogs.Shown(), c.dialogs);
     if (c.end) {
-        EXPECT_EQ(ends, std::vector{*c.end});
+        EXPECT_EQ(owner.ends, std::vector{*c.end});
     } else {
-        EXPECT_TRUE(ends.empty());
+        EXPECT_TRUE(owner.ends.empty());
     }
-    // Each reconnect question belongs to a pass of its own.
-    const auto reconnects = std::count_if(c.dialogs.begin(), c.dialogs.end(),
-                                          [](const auto& d) { return d.text == kReconnectPrompt; });
-    EXPECT_EQ(std::count(window.Log().begin(), window.Log().end(), kDown), reconnects);
+    // Each loss belongs to a pass of its own.
+    EXPECT_EQ(std::count(owner.Log().begin(), owner.Log().end(), "down"), losses());
+    EXPECT_EQ(losses(), static_cast<std::ptrdiff_t>(c.replies.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Prompts, PromptAnswerTest,
-    ::testing::Values(
-        PromptCase{"RetryAsksAgainNextPass",
-                   {ReconnectPrompt(DialogAnswer::Retry), ReconnectPrompt(DialogAnswer::Retry)},
-                   std::nullopt},
-        PromptCase{"CancelThenOkCloses",
-                   {ReconnectPrompt(DialogAnswer::Cancel), CloseProgramPrompt(DialogAnswer::Ok)},
-                   LinkWatchEnd::OperatorClose},
-        PromptCase{"CancelThenCancelAsksAgainNextPass",
-                   {ReconnectPrompt(DialogAnswer::Cancel), CloseProgramPrompt(DialogAnswer::Cancel),
-                    ReconnectPrompt(DialogAnswer::Retry)},
-                   std::nullopt}),
+    Replies, LossReplyTest,
+    ::testing::Values(LossCase{"KeepWatchingReportsAgainNextPass",
+                               {LinkLossReply::KeepWatching, LinkLossReply::KeepWatching},
+                               std::nullopt},
+                      LossCase{"CloseEndsTheWatcher",
+                               {LinkLossReply::KeepWatching, LinkLossReply::Close},
+                               LinkWatchEnd::OperatorClose}),
     test::CaseName());
 
-// The texts are spelt out here, leading spaces included, rather than taken
-// from the watcher's own constants.
 struct PassOrderCase {
     const char* name;
     std::vector<bool> linkStates;
     std::string basicInfo;
-    std::vector<DialogAnswer> answers;
-    // Run until the watcher ends, else until the keys are given back.
+    std::vector<LinkLossReply> replies;
+    // Run until the watcher ends, else until the remote is restored.
     bool untilEnd;
     std::vector<std::string> steps;
 };
@@ -260,108 +179,98 @@ TEST_P(PassOrderTest, StepsOfEachPassInOrder) {
     const PassOrderCase& c = GetParam();
     remote.ScriptLinkStates(c.linkStates);
     remote.SetBasicInfo(c.basicInfo);
-    dialogs.QueueAnswers(c.answers);
-    // Window operations and questions as the UI thread ran them, with the
-    // pauses the watcher took in between.
+    owner.QueueReplies(c.replies);
+    // Reports as the UI thread ran them, with the pauses the watcher took in
+    // between.
     std::vector<std::string> steps;
     std::size_t pausesSeen = 0;
-    auto note = [&](const std::string& step) {
+    owner.OnReport([&](const std::string& line) {
         for (const std::size_t pauses = clock.Pauses().size(); pausesSeen < pauses; ++pausesSeen) {
             steps.emplace_back("pause 200");
         }
-        steps.push_back(step);
-    };
-    window.OnOperation(note);
-    dialogs.OnAsk([&](const std::string& text) { note("ask " + text); });
+        steps.push_back(line);
+    });
     StartWatching();
-    ASSERT_TRUE(ui.RunUntil(
-        [&] { return c.untilEnd ? !ends.empty() : window.Saw(kKeysGivenBack.back()); }));
+    ASSERT_TRUE(
+        ui.RunUntil([&] { return c.untilEnd ? !owner.ends.empty() : owner.Saw("restored"); }));
 
     EXPECT_EQ(steps, c.steps);
-    // No pause after the last step: the watcher is held at its next label,
+    // No pause after the last step: the watcher is held at its next report,
     // or has ended.
     EXPECT_EQ(clock.Pauses().size(), pausesSeen);
     for (const auto pause : clock.Pauses()) {
         EXPECT_EQ(pause, 200ms);
     }
-    for (const ShownDialog& shown : dialogs.Shown()) {
-        EXPECT_EQ(shown.caption, "提示");
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Passes, PassOrderTest,
-    ::testing::Values(
-        PassOrderCase{
-            "SameRemoteBack",
-            {true, false, true},
-            kBasicInfo,
-            {DialogAnswer::Retry},
-            false,
-            {"lab_usbstate =  遥控器连接正常", "pause 200", "lab_usbstate =  遥控器连接断开",
-             "pause 200", "ykqbox hidden", "beginstudyibtn disabled", "delstudykey disabled",
-             "ask 未检测到遥控器，请重新连接遥控器！", "lab_usbstate =  遥控器连接正常",
-             "pause 200", "ykqbox shown", "beginstudyibtn enabled", "delstudykey enabled"}},
-        PassOrderCase{"OtherRemoteBack",
-                      {false, true},
-                      "KV R207A identity 000000000002",
-                      {DialogAnswer::Retry},
-                      true,
-                      {"lab_usbstate =  遥控器连接断开", "pause 200", "ykqbox hidden",
-                       "beginstudyibtn disabled", "delstudykey disabled",
-                       "ask 未检测到遥控器，请重新连接遥控器！", "lab_usbstate =  遥控器连接正常"}},
-        PassOrderCase{"CancelThenOk",
-                      {false},
-                      kBasicInfo,
-                      {DialogAnswer::Cancel, DialogAnswer::Ok},
-                      true,
-                      {"lab_usbstate =  遥控器连接断开", "pause 200", "ykqbox hidden",
-                       "beginstudyibtn disabled", "delstudykey disabled",
-                       "ask 未检测到遥控器，请重新连接遥控器！", "ask 您需要关闭自学习软件吗！"}}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Passes, PassOrderTest,
+                         ::testing::Values(PassOrderCase{"SameRemoteBack",
+                                                         {true, false, true},
+                                                         kBasicInfo,
+                                                         {LinkLossReply::KeepWatching},
+                                                         false,
+                                                         {"up", "pause 200", "down", "pause 200",
+                                                          "lost", "up", "back " + kIdentity,
+                                                          "pause 200", "restored"}},
+                                           PassOrderCase{"OtherRemoteBack",
+                                                         {false, true},
+                                                         "KV R207A identity 000000000002",
+                                                         {LinkLossReply::KeepWatching},
+                                                         true,
+                                                         {"down", "pause 200", "lost", "up",
+                                                          "back KV R207A identity 000000000002"}},
+                                           PassOrderCase{"Close",
+                                                         {false},
+                                                         kBasicInfo,
+                                                         {LinkLossReply::Close},
+                                                         true,
+                                                         {"down", "pause 200", "lost"}}),
+                         test::CaseName());
 
-TEST_F(LinkWatcherTest, StopRequestedDuringAPromptIsSeenAfterTheAnswer) {
+TEST_F(LinkWatcherTest, StopRequestedDuringAReportIsSeenAfterIt) {
     remote.SetConnected(false);
-    dialogs.QueueAnswers({DialogAnswer::Retry});
     StartWatching();
-    RunToFirstPrompt();
+    RunToFirstLoss();
 
     watcher->RequestStop();
-    ASSERT_TRUE(ui.RunUntil([&] { return !ends.empty(); }));
+    ASSERT_TRUE(ui.RunUntil([&] { return !owner.ends.empty(); }));
 
-    EXPECT_EQ(dialogs.Shown(), std::vector{ReconnectPrompt(DialogAnswer::Retry)});
-    EXPECT_EQ(ends, std::vector{LinkWatchEnd::StopRequested});
-    // No further pass after the answer.
+    EXPECT_EQ(owner.ends, std::vector{LinkWatchEnd::StopRequested});
+    // No further pass after the loss was answered.
     EXPECT_EQ(remote.LinkStateCalls(), 1);
-    EXPECT_EQ(window.Log(), Join({{kDown}, kKeysTakenAway}));
+    EXPECT_EQ(owner.Log(), (std::vector<std::string>{"down", "lost"}));
 }
 
-TEST_F(LinkWatcherTest, DestroyedWhileItsPromptWaitsInTheQueue) {
+TEST_F(LinkWatcherTest, DestroyedWhileItsReportWaitsInTheQueue) {
     remote.SetConnected(false);
     StartWatching();
-    RunToFirstPrompt();
+    RunToFirstLoss();
 
     // The UI thread joins while the watcher waits for it: this must return.
     watcher.reset();
     ui.RunPending();
 
-    EXPECT_EQ(dialogs.Count(), 0u);
-    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(owner.Log(), std::vector<std::string>{"down"});
+    EXPECT_TRUE(owner.ends.empty());
 }
 
-TEST_F(LinkWatcherTest, DestroyedWhileItsPromptIsOnScreen) {
+TEST_F(LinkWatcherTest, DestroyedWhileAReportRuns) {
     remote.SetConnected(false);
-    dialogs.QueueAnswers({DialogAnswer::Cancel});
-    // The window closes inside the message box's own event loop.
-    dialogs.OnAsk([&](const std::string&) { watcher.reset(); });
+    owner.QueueReplies({LinkLossReply::Close});
+    // The window closes inside the owner's answer (a message box's own
+    // event loop).
+    owner.OnReport([&](const std::string& line) {
+        if (line == "lost") {
+            watcher.reset();
+        }
+    });
     StartWatching();
     ASSERT_TRUE(ui.RunUntil([&] { return watcher == nullptr; }));
     ui.RunPending();
 
-    EXPECT_EQ(dialogs.Shown(), std::vector{ReconnectPrompt(DialogAnswer::Cancel)});
-    // The answer went nowhere: no close question, no end handler.
-    EXPECT_TRUE(ends.empty());
-    EXPECT_EQ(window.Log(), Join({{kDown}, kKeysTakenAway}));
+    // The reply went nowhere: no end report.
+    EXPECT_TRUE(owner.ends.empty());
+    EXPECT_EQ(owner.Log(), (std::vector<std::string>{"down", "lost"}));
 }
 
 }  // namespace

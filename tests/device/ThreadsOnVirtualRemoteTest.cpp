@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 #include "device/LinkWatcher.h"
 #include "device/VirtualRemote.h"
 #include "tests/support/FakeClock.h"
-#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/RecordingLinkEvents.h"
 #include "tests/support/TestDispatcher.h"
 
 namespace kv::device {
@@ -77,34 +78,25 @@ TEST_F(ThreadsOnVirtualRemoteTest, PressedRoomKeyIsCapturedWhole) {
 
 TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {
     ASSERT_NE(remote, nullptr);
-    test::ScriptedDialogs dialogs;
-    // The operator plugs the remote back in, then answers Retry.
-    dialogs.OnAsk([&](const std::string&) { remote->PlugIn(); });
-    dialogs.QueueAnswers({DialogAnswer::Retry});
-    struct Window final : LinkWindow {
-        void SetText(std::string_view, const std::string& text) override { label = text; }
-        void SetVisible(std::string_view, bool visible) override { remoteShown.push_back(visible); }
-        void SetEnabled(std::string_view, bool) override {}
-        std::string label;
-        std::vector<bool> remoteShown;
-    } window;
-    const std::string identity =
-        BasicInfoText(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength);
-    std::vector<LinkWatchEnd> ends;
-    watcher =
-        std::make_unique<LinkWatcher>(LinkWatcherPorts{*remote, clock, ui, dialogs, window},
-                                      identity, [&](LinkWatchEnd end) { ends.push_back(end); });
+    test::RecordingLinkEvents owner(
+        BasicInfoText(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength));
+    // The operator plugs the remote back in while the loss is reported.
+    owner.OnReport([&](const std::string& line) {
+        if (line == "lost") {
+            remote->PlugIn();
+        }
+    });
+    watcher = std::make_unique<LinkWatcher>(LinkWatcherPorts{*remote, clock, ui, owner});
     // A collection runs beside the watcher, as while learning.
     ASSERT_TRUE(StartCollecting());
 
-    ASSERT_TRUE(ui.RunUntil([&] { return window.label == kLinkUpText; }));
+    ASSERT_TRUE(ui.RunUntil([&] { return owner.Saw("up"); }));
     remote->Unplug();
-    ASSERT_TRUE(ui.RunUntil([&] { return dialogs.Count() == 1; }));
-    ASSERT_TRUE(ui.RunUntil([&] { return window.remoteShown.size() == 2 && !collected.empty(); }));
+    ASSERT_TRUE(ui.RunUntil([&] { return owner.Saw("restored") && !collected.empty(); }));
 
-    EXPECT_EQ(window.remoteShown, (std::vector{false, true}));
-    EXPECT_EQ(window.label, kLinkUpText);
-    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(std::count(owner.Log().begin(), owner.Log().end(), "lost"), 1);
+    EXPECT_EQ(owner.Log().back(), "restored");
+    EXPECT_TRUE(owner.ends.empty());
     // Ended by the unplug or by its time limit, with nothing pressed.
     EXPECT_EQ(collected, std::vector<std::string>{""});
 }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "device/Dialogs.h"
+#include "workflow/Dialogs.h"
 
 namespace kv::test {
 
@@ -17,17 +17,17 @@ namespace kv::test {
 struct ShownDialog {
     std::string text;
     std::string caption;
-    device::DialogButtons buttons;
-    device::DialogAnswer answer;
+    workflow::DialogButtons buttons;
+    workflow::DialogAnswer answer;
     friend bool operator==(const ShownDialog&, const ShownDialog&) = default;
 };
 
 // Message boxes answered from a script, each one recorded. A box with an OK
 // button only answers OK and takes nothing from the script; a question
 // without a scripted answer fails the test and answers Cancel (No for Yes/No).
-class ScriptedDialogs final : public device::Dialogs {
+class ScriptedDialogs final : public workflow::Dialogs {
   public:
-    void QueueAnswers(std::vector<device::DialogAnswer> answers) {
+    void QueueAnswers(std::vector<workflow::DialogAnswer> answers) {
         std::lock_guard lock(mutex_);
         answers_.insert(answers_.end(), answers.begin(), answers.end());
     }
@@ -39,8 +39,8 @@ class ScriptedDialogs final : public device::Dialogs {
         onAsk_ = std::move(hook);
     }
 
-    device::DialogAnswer Ask(const std::string& text, const std::string& caption,
-                             device::DialogButtons buttons) override {
+    workflow::DialogAnswer Ask(const std::string& text, const std::string& caption,
+                               workflow::DialogButtons buttons) override {
         std::function<void(const std::string&)> hook;
         {
             std::lock_guard lock(mutex_);
@@ -50,7 +50,7 @@ class ScriptedDialogs final : public device::Dialogs {
             hook(text);
         }
         std::lock_guard lock(mutex_);
-        const device::DialogAnswer answer = NextAnswer(text, buttons);
+        const workflow::DialogAnswer answer = NextAnswer(text, buttons);
         shown_.push_back({text, caption, buttons, answer});
         return answer;
     }
@@ -80,22 +80,22 @@ class ScriptedDialogs final : public device::Dialogs {
     }
 
   private:
-    device::DialogAnswer NextAnswer(const std::string& text, device::DialogButtons buttons) {
-        if (buttons == device::DialogButtons::Ok) {
-            return device::DialogAnswer::Ok;
+    workflow::DialogAnswer NextAnswer(const std::string& text, workflow::DialogButtons buttons) {
+        if (buttons == workflow::DialogButtons::Ok) {
+            return workflow::DialogAnswer::Ok;
         }
         if (!answers_.empty()) {
-            const device::DialogAnswer answer = answers_.front();
+            const workflow::DialogAnswer answer = answers_.front();
             answers_.pop_front();
             return answer;
         }
         ADD_FAILURE() << "no answer scripted for: " << text;
-        return buttons == device::DialogButtons::YesNo ? device::DialogAnswer::No
-                                                       : device::DialogAnswer::Cancel;
+        return buttons == workflow::DialogButtons::YesNo ? workflow::DialogAnswer::No
+                                                         : workflow::DialogAnswer::Cancel;
     }
 
     mutable std::mutex mutex_;
-    std::deque<device::DialogAnswer> answers_;
+    std::deque<workflow::DialogAnswer> answers_;
     std::function<void(const std::string&)> onAsk_;
     std::vector<ShownDialog> shown_;
 };

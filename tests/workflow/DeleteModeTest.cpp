@@ -37,7 +37,6 @@ class DeleteModeTest : public MainWindowTest {
 TEST_F(DeleteModeTest, DeleteModeOnShowsItsLook) {
     StartWith({"00", "07"});
     window->OnDeleteButtonClicked();
-    EXPECT_TRUE(State().deleteMode);
     EXPECT_TRUE(Model().deletingPanel.Visible());
     for (const Control* panel :
          {&Model().learnedKeysPanel, &Model().learningPanel, &Model().noLearnedKeyPanel}) {
@@ -55,7 +54,10 @@ TEST_F(DeleteModeTest, OnlyLearnedKeysCanBeDeleted) {
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{Prompt("该按键还没有自学习过，无法删除！"),
                                         Prompt("该按键还没有自学习过，无法删除！")}));
-    EXPECT_FALSE(State().codesDirty);
+    // Leaving delete mode has nothing to write.
+    window->OnDeleteButtonClicked();
+    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_EQ(Model().statusLine.Text(), "");
 }
 
 TEST_F(DeleteModeTest, EmptyKeyStatesGiveTheirOwnMessage) {
@@ -70,30 +72,26 @@ TEST_F(DeleteModeTest, EmptyKeyStatesGiveTheirOwnMessage) {
 
 TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
     StartWith({"00", "07"});
-    const std::string before = State().keyCodeText;
+    const std::string before = *remote.table;
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::No);
     window->OnKeyButtonClicked(Key("00"));
-    EXPECT_EQ(State().keyCodeText, before);
+    EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Learned, 0));
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
     EXPECT_TRUE(remote.writes.empty());
-    EXPECT_TRUE(State().codesDirty);
-    EXPECT_EQ(State().keyCodeText, MergeKeyRecord(before, EmptyKeyRecord("00")));
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Model().statusLine.Text(), "要删除的按键已选定！");
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Normal, 0));
     EXPECT_TRUE(Key("00").FaceEnabled());
-    EXPECT_TRUE(State().deleteMode);
+    EXPECT_TRUE(Model().deletingPanel.Visible());
 
     window->OnDeleteButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], State().keyCodeText);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(before, EmptyKeyRecord("00")));
     EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), (std::vector<std::string>{"04|1", "07|2"}));
-    EXPECT_EQ(State().keyCodeWork, State().keyCodeText);
-    EXPECT_FALSE(State().codesDirty);
-    EXPECT_FALSE(State().deleteMode);
+    EXPECT_FALSE(Model().deletingPanel.Visible());
     EXPECT_EQ(Model().statusLine.Text(), "删除操作完成！");
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
     EXPECT_TRUE(Model().learnedKeysPanel.Visible());
@@ -101,6 +99,15 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
                                  Prompt("你确实要删除该自学习按键的编码？", DialogButtons::YesNo),
                                  Prompt("你确实要删除该自学习按键的编码？", DialogButtons::YesNo),
                                  Prompt("删除操作完成！")}));
+    // Written: nothing is left for the close, and learning starts from the
+    // table the remote now holds.
+    window->OnLearnButtonClicked();
+    LearnKey("02");
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 2u);
+    EXPECT_EQ(remote.writes[1], MergeKeyRecord(remote.writes[0], KeyRecord("02")));
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode) {
@@ -110,12 +117,12 @@ TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode)
     window->OnKeyButtonClicked(Key("07"));
     ASSERT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), std::vector<std::string>{"04|1"});
-    EXPECT_FALSE(State().codesDirty);
     ExpectNothingLearnedLook(*window);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
-TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndClearsThePendingFlag) {
+TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndKeepsTheLearningCopy) {
     StartWith({"07"});
     remote.writeSucceeds = false;
     window->OnDeleteButtonClicked();
@@ -123,8 +130,25 @@ TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndClearsThePendingFlag) {
     window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the question only
-    EXPECT_FALSE(State().codesDirty);
-    EXPECT_NE(State().keyCodeWork, State().keyCodeText);
+    // The learning copy keeps the deleted key: a later learning run sends
+    // it back with its code.
+    remote.writeSucceeds = true;
+    window->OnLearnButtonClicked();
+    LearnKey("02");
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 2u);
+    EXPECT_EQ(remote.writes[1], MergeKeyRecord(*remote.table, KeyRecord("02")));
+}
+
+TEST_F(DeleteModeTest, FailedDeleteWriteLeavesNothingPending) {
+    StartWith({"07"});
+    remote.writeSucceeds = false;
+    window->OnDeleteButtonClicked();
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnKeyButtonClicked(Key("07"));
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
+    EXPECT_EQ(remote.writes.size(), 1u);
 }
 
 TEST_F(DeleteModeTest, OnAndOffWithoutDeletingWritesNothing) {
@@ -149,7 +173,7 @@ TEST_F(DeleteModeTest, LeavingDeleteModeSendsCodesAFailedLearningWriteLeftPendin
     ASSERT_EQ(remote.writes.size(), 2u);
     EXPECT_EQ(remote.writes[1], remote.writes[0]);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
@@ -168,15 +192,15 @@ TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(dialogs.shown.back(), Prompt("按键编码表数据有误，未写入遥控器！"));
-    EXPECT_EQ(State().keyStates, KeyStateList{"07|2"});
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_EQ(ShownStates(), KeyStateList{"07|2"});
     EXPECT_TRUE(remote.writes.empty());
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(DeleteModeTest, DeletingAPairedKeyAlsoDropsItsPartnersTableEntry) {
     remote.table = PairedTable("80");
     Start();
-    ASSERT_EQ(State().keyStates, KeyStateList{"00|2"});
+    ASSERT_EQ(ShownStates(), KeyStateList{"00|2"});
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
@@ -188,19 +212,19 @@ TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     // Both keys hold learned codes, so both have states.
     remote.table = PairedTable("CF");
     Start();
-    ASSERT_EQ(State().keyStates, (KeyStateList{"00|2", "02|2"}));
+    ASSERT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2"}));
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
     // The table loses the pair and both entries; the window still counts 02
     // as learned, so delete mode stays on and nothing is written yet.
-    EXPECT_EQ(State().keyCodeText, "0000");
-    EXPECT_EQ(State().keyStates, KeyStateList{"02|2"});
-    EXPECT_TRUE(State().deleteMode);
-    EXPECT_TRUE(State().codesDirty);
+    EXPECT_EQ(ShownStates(), KeyStateList{"02|2"});
     EXPECT_TRUE(remote.writes.empty());
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("stopdelete"));
     EXPECT_TRUE(Model().deletingPanel.Visible());
+    window->OnDeleteButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.writes[0], "0000");
 }
 
 }  // namespace

@@ -38,18 +38,21 @@ TEST_P(VersionCheckTest, RefusesWithItsMessageOrAccepts) {
     // The firmware label is set for every remote that could be read.
     EXPECT_EQ(Model().firmwareVersionLabel.Text(), " 2.0");
     if (c.refusal.empty()) {
-        EXPECT_FALSE(State().identifyFailed);
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(Model().remoteModelLabel.Text(), "KV R207A");
-        EXPECT_EQ(State().keyStates, KeyStateList{"04|1"});
+        window->OnShow();
+        EXPECT_FALSE(Model().Closed());
+        EXPECT_EQ(ShownStates(), KeyStateList{"04|1"});
         return;
     }
-    EXPECT_TRUE(State().identifyFailed);
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Plain(c.refusal)});
     // Nothing after the refusal: no model label, no table.
     EXPECT_EQ(Model().remoteModelLabel.Text(), "");
-    EXPECT_TRUE(State().keyCodeText.empty());
     EXPECT_TRUE(Model().tableLog.Lines().empty());
+    // The window closes as soon as it is shown.
+    window->OnShow();
+    EXPECT_TRUE(Model().Closed());
+    EXPECT_EQ(threads.watcherStarts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +82,9 @@ TEST_F(MainWindowTest, RetryAsksAgainUntilTheRemoteIsThere) {
         ports, MainWindowSettings{"/opt/kvlearn/", "unused", [&pumped] { ++pumped; }});
     window->OnCreate();
     EXPECT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_FALSE(State().identifyFailed);
     EXPECT_EQ(pumped, 1);
+    window->OnShow();
+    EXPECT_FALSE(Model().Closed());
 }
 
 TEST_F(MainWindowTest, CancelEndsIdentificationSilently) {
@@ -88,10 +92,11 @@ TEST_F(MainWindowTest, CancelEndsIdentificationSilently) {
     dialogs.Answer(DialogAnswer::Retry);
     dialogs.Answer(DialogAnswer::Cancel);
     Create();
-    EXPECT_TRUE(State().identifyFailed);
     EXPECT_EQ(dialogs.shown.size(), 2u);
-    EXPECT_TRUE(State().remoteIdentity.empty());
-    EXPECT_TRUE(State().appDir.empty());
+    EXPECT_TRUE(Model().firmwareVersionLabel.Text().empty());
+    window->OnShow();
+    EXPECT_TRUE(Model().Closed());
+    EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 struct ReadFailureCase {
@@ -107,9 +112,8 @@ TEST_P(ReadFailureTest, FailsWithoutAMessageAndWithoutKeyStates) {
     remote.basicInfo = GetParam().basicInfo;
     remote.table = GetParam().table;
     Create();
-    EXPECT_TRUE(State().identifyFailed);
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(State().keyStates.empty());
+    EXPECT_TRUE(ShownStates().empty());
     window->OnShow();
     EXPECT_TRUE(Model().Closed());
     EXPECT_TRUE(remote.writes.empty());
@@ -126,9 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, IdentityIsTheFirstThirtyCharacters) {
     remote.basicInfo = BasicInfo("01", "02", "7315", std::string(40, 'X'));
-    Create();
-    EXPECT_EQ(State().remoteIdentity, std::string(30, 'X'));
-    EXPECT_EQ(State().keyCodeWork, State().keyCodeText);
+    Start();
+    // Only that remote is taken back after an unplug.
+    ASSERT_NE(threads.watcher, nullptr);
+    EXPECT_TRUE(threads.watcher->RemoteBack(std::string(30, 'X')));
+    EXPECT_FALSE(threads.watcher->RemoteBack(std::string(29, 'X') + 'Y'));
 }
 
 }  // namespace

@@ -18,9 +18,11 @@ class LearningTest : public MainWindowTest {
 };
 
 TEST_F(LearningTest, KeyClickWhileIdleOnlyAsksToStartLearning) {
+    const PictureRef before = Key("00").Picture();
     window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt("请先点击开始学习按钮！")});
-    EXPECT_TRUE(State().keyQueue.empty());
+    EXPECT_EQ(Key("00").Picture(), before);
+    EXPECT_FALSE(Model().learningAnimation.Visible());
     EXPECT_EQ(threads.collectorStarts, 0);
 }
 
@@ -28,12 +30,12 @@ TEST_F(LearningTest, DisabledKeysIgnoreClicks) {
     LearningOn();
     window->OnKeyButtonClicked(Key("01"));
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_TRUE(State().keyQueue.empty());
+    EXPECT_FALSE(Model().learningAnimation.Visible());
+    EXPECT_EQ(threads.collectorStarts, 0);
 }
 
 TEST_F(LearningTest, LearningOnShowsTheLearningLook) {
     LearningOn();
-    EXPECT_TRUE(State().studyMode);
     EXPECT_FALSE(Model().learnButton.FaceEnabled());
     EXPECT_EQ(Model().learnButton.Picture(), PictureRef::Design("beginstudyibtn.stop"));
     EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("jpgjingtai"));
@@ -54,18 +56,19 @@ TEST_F(LearningTest, ClickingAKeyStartsCollectingIt) {
     EXPECT_TRUE(Model().learningAnimation.Visible());
     EXPECT_EQ(animation.calls.back(), "play");
     EXPECT_TRUE(animation.playing);
-    EXPECT_EQ(State().keyQueue, std::vector<ImageButtonModel*>{&Key("04")});
     EXPECT_EQ(threads.collectorStarts, 1);
     EXPECT_EQ(threads.control->load(), kCollectMayRun);
 }
 
 TEST_F(LearningTest, SecondKeyWhileCollectingNamesTheFirstTwice) {
     LearningOn();
+    const PictureRef second = Key("00").Picture();
     window->OnKeyButtonClicked(Key("04"));
     window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt(
                                  "TV/ VOL+按键正在学习，要停止TV/ VOL+按键,请点击停止学习按钮")});
-    EXPECT_EQ(State().keyQueue.size(), 1u);
+    EXPECT_EQ(Key("00").Picture(), second);
+    EXPECT_EQ(Model().statusLine.Text(), "准备学习TV/ VOL+按键， 请发码");
     EXPECT_EQ(threads.collectorStarts, 1);
 }
 
@@ -76,13 +79,13 @@ TEST_F(LearningTest, LearnedKeyAsksBeforeLearningAgain) {
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt(
                                  "TV/  VOL-键编码已学习过，要重新学习吗?", DialogButtons::YesNo)});
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
-    EXPECT_TRUE(State().keyQueue.empty());
+    EXPECT_EQ(threads.collectorStarts, 0);
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("07"));
     EXPECT_TRUE(Key("07").FaceEnabled());
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Selected, 7));
-    EXPECT_EQ(State().keyQueue.size(), 1u);
+    EXPECT_EQ(threads.collectorStarts, 1);
 }
 
 TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
@@ -95,29 +98,38 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     EXPECT_EQ(encoder.bodies, std::vector<std::string>{"001B013A0070FEFE0014EDED"});
     EXPECT_EQ(encoder.keyCodes, std::vector<int>{0});
     EXPECT_EQ(encoder.lastAppDir, "/opt/kvlearn/");
-    EXPECT_EQ(State().keyCodeWork, MergeKeyRecord(State().keyCodeText, KeyRecord("00")));
-    EXPECT_TRUE(State().codesDirty);
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|3", "04|1", "07|2"}));
-    EXPECT_TRUE(State().keyStateBackups.empty());
+    EXPECT_EQ(ShownStates(), (KeyStateList{"00|2", "04|1", "07|2"}));
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt("已接收到遥控器编码！")});
     EXPECT_EQ(Model().statusLine.Text(), "TV/POWER键已接收遥控器编码！");
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Learned, 0));
     EXPECT_FALSE(Model().learningAnimation.Visible());
     EXPECT_TRUE(Model().hintPicture.Visible());
     EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("gifquillon"));
-    EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_EQ(Model().captureLog.Lines(),
               (std::vector<std::string>{RawCapture(), KeyRecord("00")}));
     // Nothing reaches the remote before learning is switched off.
     EXPECT_TRUE(remote.writes.empty());
+
+    // The key is done: the next one can be clicked, and switching learning
+    // off sends the table with the new record merged in.
+    window->OnKeyButtonClicked(Key("04"));
+    EXPECT_EQ(threads.collectorStarts, 2);
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("00")));
 }
 
-TEST_F(LearningTest, RelearningKeepsTheOldStateAsBackup) {
+TEST_F(LearningTest, RelearningReplacesTheKeysCodeWhenConfirmed) {
+    encoder.reply = [](int) { return KeyRecord("07", 4, 5, 'C'); };
     LearningOn();
     dialogs.Answer(DialogAnswer::Yes);
     LearnKey("07");
-    EXPECT_EQ(State().keyStateBackups, KeyStateList{"07|2"});
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|3"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("07", 4, 5, 'C')));
 }
 
 TEST_F(LearningTest, NoCaptureAsksToPickTheKeyAgain) {
@@ -129,9 +141,8 @@ TEST_F(LearningTest, NoCaptureAsksToPickTheKeyAgain) {
     EXPECT_TRUE(Model().hintPicture.Visible());
     EXPECT_FALSE(Model().learningAnimation.Visible());
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
-    EXPECT_TRUE(State().keyQueue.empty());
-    EXPECT_FALSE(State().codesDirty);
     EXPECT_TRUE(encoder.bodies.empty());
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, UnrecognisedCodeIsNotMergedAndTheKeyLeavesTheQueue) {
@@ -140,13 +151,11 @@ TEST_F(LearningTest, UnrecognisedCodeIsNotMergedAndTheKeyLeavesTheQueue) {
     dialogs.Answer(DialogAnswer::Yes);
     LearnKey("07");
     EXPECT_EQ(dialogs.shown.back(), Prompt("TV/  VOL-键的遥控器编码无法识别，请重新学习该按键！"));
-    EXPECT_EQ(State().keyCodeWork, State().keyCodeText);
-    EXPECT_FALSE(State().codesDirty);
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
-    EXPECT_TRUE(State().keyQueue.empty());
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     // The key shows its state again, with its face swapped as before.
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
     EXPECT_FALSE(Key("07").FaceEnabled());
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, BrokenCaptureIsNotRecognisedWithoutAskingAnyone) {
@@ -156,7 +165,7 @@ TEST_F(LearningTest, BrokenCaptureIsNotRecognisedWithoutAskingAnyone) {
     EXPECT_EQ(dialogs.shown.back(), Prompt("TV/POWER键的遥控器编码无法识别，请重新学习该按键！"));
     EXPECT_TRUE(encoder.bodies.empty());
     EXPECT_TRUE(converter.requests.empty());
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
@@ -171,8 +180,7 @@ TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
     EXPECT_EQ(Model().captureLog.Lines(),
               (std::vector<std::string>{RawCapture(), captureText, request, request,
                                         KeyRecord("04"), KeyRecord("04")}));
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|3", "07|2"}));
-    EXPECT_EQ(State().keyStateBackups, KeyStateList{"04|1"});
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|2", "07|2"}));
 }
 
 TEST_F(LearningTest, ConverterRequestDropsAGlitchBeforeTheFirstFrame) {
@@ -198,17 +206,16 @@ TEST_F(LearningTest, ConverterReplyForAnotherKeyIsNotTaken) {
     LearningOn();
     LearnKey("04");
     EXPECT_EQ(dialogs.shown.back(), Prompt("TV/ VOL+键的遥控器编码无法识别，请重新学习该按键！"));
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, StoppingWhileCollectingGivesTheKeyBackAndDropsALateCapture) {
     LearningOn();
     window->OnKeyButtonClicked(Key("04"));
     window->OnLearnButtonClicked();
-    EXPECT_FALSE(State().studyMode);
     EXPECT_EQ(threads.control->load(), kCollectMustStop);
-    EXPECT_TRUE(State().keyQueue.empty());
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
+    EXPECT_FALSE(Model().learningAnimation.Visible());
     EXPECT_TRUE(Model().learnButton.FaceEnabled());
     EXPECT_EQ(Model().learnButton.Picture(), PictureRef::Design("beginstudyibtn"));
     EXPECT_EQ(Model().statusLine.Text(), "");
@@ -216,8 +223,9 @@ TEST_F(LearningTest, StoppingWhileCollectingGivesTheKeyBackAndDropsALateCapture)
 
     threads.EndCollection(RawCapture());
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(State().codesDirty);
     EXPECT_TRUE(encoder.bodies.empty());
+    EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, KeyQueuedBeforeTheStoppedCollectionEndedMustBeClickedAgain) {
@@ -230,12 +238,11 @@ TEST_F(LearningTest, KeyQueuedBeforeTheStoppedCollectionEndedMustBeClickedAgain)
     // Its capture was the old key's: dropped, and the new key asked again.
     threads.EndCollection(RawCapture());
     EXPECT_EQ(Model().statusLine.Text(), "请重新选择按键进行学习！");
-    EXPECT_TRUE(State().keyQueue.empty());
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
 
     LearnKey("00");
     EXPECT_EQ(threads.collectorStarts, 2);
-    EXPECT_EQ(State().keyStates[0], "00|3");
+    EXPECT_EQ(ShownStates()[0], "00|2");
 }
 
 TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
@@ -245,12 +252,11 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], State().keyCodeWork);
-    EXPECT_EQ(State().keyCodeText, State().keyCodeWork);
+    EXPECT_EQ(remote.writes[0],
+              MergeKeyRecord(MergeKeyRecord(*remote.table, KeyRecord("00")), KeyRecord("02")));
     EXPECT_EQ(KeyStatesFromTable(remote.writes[0]),
               (std::vector<std::string>{"00|2", "02|2", "04|1", "07|2"}));
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "02|2", "04|1", "07|2"}));
-    EXPECT_FALSE(State().codesDirty);
+    EXPECT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{
                                  Prompt("已接收到遥控器编码！"), Prompt("已接收到遥控器编码！"),
                                  Prompt("你是否确认本次自学习的按键？", DialogButtons::YesNo),
@@ -258,6 +264,7 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
     EXPECT_EQ(Model().statusLine.Text(), "自学习操作完成！");
     EXPECT_TRUE(Model().learnedKeysPanel.Visible());
     EXPECT_FALSE(Model().learningPanel.Visible());
+    EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
@@ -265,22 +272,27 @@ TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
     LearnKey("00");
     dialogs.Answer(DialogAnswer::Yes);
     LearnKey("07");
-    const std::string before = State().keyCodeText;
     dialogs.Answer(DialogAnswer::No);
     window->OnLearnButtonClicked();
     EXPECT_TRUE(remote.writes.empty());
-    EXPECT_EQ(State().keyCodeWork, before);
-    EXPECT_FALSE(State().codesDirty);
     // The new key has no entry and its normal face; the re-learned key is
     // still learned in the remote, so it keeps its entry, its learned picture
     // and can be deleted.
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Normal, 0));
     EXPECT_EQ(Key("07").Picture(), Pic(PictureSet::Learned, 7));
     EXPECT_TRUE(Model().deleteButton.Enabled());
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
     EXPECT_TRUE(Model().learnedKeysPanel.Visible());
     EXPECT_FALSE(Model().noLearnedKeyPanel.Visible());
+
+    // The next run starts from the table the remote holds.
+    LearningOn();
+    LearnKey("02");
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("02")));
 }
 
 TEST_F(LearningTest, DeclineGivesARelearnedPresetKeyItsPresetStateBack) {
@@ -288,7 +300,7 @@ TEST_F(LearningTest, DeclineGivesARelearnedPresetKeyItsPresetStateBack) {
     LearnKey("04");
     dialogs.Answer(DialogAnswer::No);
     window->OnLearnButtonClicked();
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Preset, 4));
 }
 
@@ -301,23 +313,24 @@ TEST_F(LearningTest, FailedWriteKeepsTheCodesPending) {
     EXPECT_EQ(remote.writes.size(), 1u);
     EXPECT_EQ(dialogs.shown.back(), Prompt("完成自学习操作失败！"));
     EXPECT_EQ(Model().statusLine.Text(), "自学习操作失败！");
-    EXPECT_TRUE(State().codesDirty);
-    EXPECT_EQ(State().keyCodeText, State().keyCodeWork);
-    EXPECT_EQ(State().keyStates[0], "00|2");
+    EXPECT_EQ(ShownStates()[0], "00|2");
+    EXPECT_TRUE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(LearningTest, ButtonsRefuseWhileTheOtherModeIsOn) {
     LearningOn();
     window->OnDeleteButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在正在学习状态，要删除请先停止学习！"));
-    EXPECT_FALSE(State().deleteMode);
+    EXPECT_FALSE(Model().deletingPanel.Visible());
+    EXPECT_TRUE(Model().learningPanel.Visible());
     window->OnLearnButtonClicked();
 
     window->OnDeleteButtonClicked();
     window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在在删除状态，要学习请先停止删除！"));
-    EXPECT_FALSE(State().studyMode);
-    EXPECT_TRUE(State().deleteMode);
+    EXPECT_TRUE(Model().learnButton.FaceEnabled());
+    EXPECT_FALSE(Model().learningPanel.Visible());
+    EXPECT_TRUE(Model().deletingPanel.Visible());
 }
 
 TEST_F(LearningTest, DeleteClickWhileCollectingKeepsCollecting) {
@@ -325,8 +338,7 @@ TEST_F(LearningTest, DeleteClickWhileCollectingKeepsCollecting) {
     window->OnKeyButtonClicked(Key("04"));
     window->OnDeleteButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("现在正在学习状态，要删除请先停止学习！"));
-    EXPECT_FALSE(State().deleteMode);
-    EXPECT_EQ(State().keyQueue, std::vector<ImageButtonModel*>{&Key("04")});
+    EXPECT_EQ(Key("04").Picture(), Pic(PictureSet::Selected, 4));
     EXPECT_TRUE(threads.CollectionRuns());
     EXPECT_EQ(threads.control->load(), kCollectMayRun);
     EXPECT_TRUE(Model().learningPanel.Visible());

@@ -21,10 +21,13 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
 TEST_F(MainWindowTest, StartShowsTheIdleWindow) {
     Start();
     EXPECT_TRUE(dialogs.shown.empty());
-    EXPECT_FALSE(State().identifyFailed);
-    EXPECT_EQ(State().appDir, "/opt/kvlearn/");
+    EXPECT_FALSE(Model().Closed());
     EXPECT_EQ(threads.watcherStarts, 1);
-    EXPECT_EQ(threads.watcherIdentity, std::string("REMOTE-1") + std::string(22, '\0'));
+    // The remote that may come back after an unplug: the first 30
+    // characters of its basic information.
+    ASSERT_NE(threads.watcher, nullptr);
+    EXPECT_TRUE(threads.watcher->RemoteBack(std::string("REMOTE-1") + std::string(22, '\0')));
+    EXPECT_FALSE(threads.watcher->RemoteBack("REMOTE-1"));
     EXPECT_EQ(pictures.calls, (std::vector<std::string>{"open", "load", "close"}));
     EXPECT_EQ(ReadFile(AnimationFile()), "GIF89a-movie");
     EXPECT_EQ(Model().softwareVersionLabel.Text(), "V 2.2");
@@ -41,12 +44,16 @@ TEST_F(MainWindowTest, StartShowsTheIdleWindow) {
          {&Model().learnedKeysPanel, &Model().learningPanel, &Model().deletingPanel}) {
         EXPECT_FALSE(panel->Visible()) << panel->Name();
     }
+    // The encoder finds the style library in the program's folder.
+    window->OnLearnButtonClicked();
+    LearnKey("00");
+    EXPECT_EQ(encoder.lastAppDir, "/opt/kvlearn/");
 }
 
 TEST_F(MainWindowTest, StartWithALearnedKeyOffersDeleting) {
     remote.table = WithLearned(PresetTable(), {"07"});
     Start();
-    EXPECT_EQ(State().keyStates, (KeyStateList{"04|1", "07|2"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_TRUE(Model().deleteButton.Enabled());
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
     EXPECT_TRUE(Model().learnedKeysPanel.Visible());
@@ -60,7 +67,6 @@ TEST_F(MainWindowTest, RefusedIdentificationClosesAtShowAndTouchesNothing) {
     dialogs.Answer(DialogAnswer::Cancel);
     WriteFile(AnimationFile(), "left from before");
     Create();
-    EXPECT_TRUE(State().identifyFailed);
     EXPECT_FALSE(Model().Closed());
     window->OnShow();
     EXPECT_TRUE(Model().Closed());
@@ -76,7 +82,6 @@ TEST_F(MainWindowTest, PicturesThatFailToLoadCloseTheWindowWithoutWriting) {
     pictures.setsLoad = false;
     Start();
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{Prompt("调用图片出错！")}));
-    EXPECT_TRUE(State().identifyFailed);
     EXPECT_TRUE(Model().Closed());
     // The watcher started before the pictures is asked to stop by the close.
     EXPECT_EQ(threads.watcherStarts, 1);
@@ -144,7 +149,6 @@ TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
     window->OnLearnButtonClicked();
     window->OnCloseButtonClicked();
     EXPECT_FALSE(Model().Closed());
-    EXPECT_FALSE(State().closing);
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{Prompt("你正在学习，要退出系统请先停止学习！")}));
     EXPECT_EQ(threads.watcherStops, 0);
@@ -152,7 +156,6 @@ TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
     remote.connected = false;
     window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
-    EXPECT_TRUE(State().closing);
     EXPECT_EQ(threads.watcherStops, 1);
 }
 
@@ -174,15 +177,14 @@ TEST_F(MainWindowTest, CloseWithUnwrittenCodesAsksAndWrites) {
     window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], State().keyCodeWork);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(PresetTable(), KeyRecord("00")));
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
 }
 
 TEST_F(MainWindowTest, FailedWriteThenCloseAsksAgain) {
     Start();
     LearnAndFailToWrite("00");
-    EXPECT_TRUE(State().codesDirty);
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "04|1"}));
+    EXPECT_EQ(ShownStates(), (KeyStateList{"00|2", "04|1"}));
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnCloseButtonClicked();
@@ -195,13 +197,13 @@ TEST_F(MainWindowTest, FailedWriteThenCloseAsksAgain) {
 
 TEST_F(MainWindowTest, WatcherEndClosesTheWindowUnlessAlreadyClosing) {
     Start();
-    threads.watcherEnded(device::LinkWatchEnd::OperatorClose);
+    threads.EndWatcher(device::LinkWatchEnd::OperatorClose);
     EXPECT_TRUE(Model().Closed());
 
     MainWindowTest::window.reset();
     Start();
     window->OnCloseButtonClicked();
-    threads.watcherEnded(device::LinkWatchEnd::StopRequested);
+    threads.EndWatcher(device::LinkWatchEnd::StopRequested);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(animation.calls, (std::vector<std::string>{"stop", "stop"}));
 }
@@ -216,9 +218,8 @@ TEST_F(MainWindowTest, AnotherRemoteEndsLearningAndGetsNoneOfItsCodes) {
     dialogs.shown.clear();
     // The other remote is connected, and learning is on: the close goes on
     // all the same, since the remote it learned for is gone.
-    threads.watcherEnded(device::LinkWatchEnd::OtherRemote);
+    threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
-    EXPECT_TRUE(State().closing);
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{kOtherRemoteNotWritten});
     EXPECT_TRUE(remote.writes.empty());
 }
@@ -226,7 +227,7 @@ TEST_F(MainWindowTest, AnotherRemoteEndsLearningAndGetsNoneOfItsCodes) {
 TEST_F(MainWindowTest, AnotherRemoteWithNothingLearnedClosesSilently) {
     Start();
     window->OnLearnButtonClicked();
-    threads.watcherEnded(device::LinkWatchEnd::OtherRemote);
+    threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
     EXPECT_TRUE(dialogs.shown.empty());
 }
@@ -234,10 +235,9 @@ TEST_F(MainWindowTest, AnotherRemoteWithNothingLearnedClosesSilently) {
 TEST_F(MainWindowTest, CodesLeftByAFailedWriteNeverReachAnotherRemote) {
     Start();
     LearnAndFailToWrite("00");
-    ASSERT_TRUE(State().codesDirty);
     dialogs.shown.clear();
 
-    threads.watcherEnded(device::LinkWatchEnd::OtherRemote);
+    threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{kOtherRemoteNotWritten});
     EXPECT_EQ(remote.writes.size(), 1u);
@@ -263,7 +263,7 @@ TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
     // operator answers Yes.
     dialogs.whileShown = [this](const std::string& text) {
         if (text == "你是否确认本次自学习的按键？") {
-            threads.watcherEnded(device::LinkWatchEnd::OtherRemote);
+            threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
         }
     };
     dialogs.Answer(DialogAnswer::Yes);
@@ -273,7 +273,6 @@ TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{
                                  Prompt("你是否确认本次自学习的按键？", DialogButtons::YesNo),
                                  kOtherRemoteNotWritten}));
-    EXPECT_TRUE(State().codesDirty);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -58,11 +59,36 @@ inline PictureRef Pic(PictureSet set, int index) {
     return PictureRef::FromSet(set, index);
 }
 
+// The key states as the window shows them: every key with a preset or a
+// learned picture, in code order, as its code, "|" and "1" (preset) or "2"
+// (learned, whether written to the remote yet or not).
+inline KeyStateList ShownKeyStates(const WindowModel& model) {
+    KeyStateList shown;
+    for (const ImageButtonModel* key : model.KeyButtons()) {
+        const PictureRef& picture = key->Picture();
+        if (picture.kind != PictureRef::Kind::SetItem) {
+            continue;
+        }
+        if (picture.set == PictureSet::Preset) {
+            shown.push_back(key->code + "|1");
+        } else if (picture.set == PictureSet::Learned) {
+            shown.push_back(key->code + "|2");
+        }
+    }
+    return shown;
+}
+
+inline const ShownDialog& ConfirmLearningQuestion() {
+    static const ShownDialog question = {"你是否确认本次自学习的按键？", kPromptCaption,
+                                         DialogButtons::YesNo};
+    return question;
+}
+
 // The idle look of a window where no key is learned: delete mode off, the
 // delete button grey and disabled, only the empty panel shown.
 inline void ExpectNothingLearnedLook(MainWindowController& window) {
     WindowModel& model = window.Model();
-    EXPECT_FALSE(window.State().deleteMode);
+    EXPECT_FALSE(model.deletingPanel.Visible());
     EXPECT_FALSE(model.deleteButton.Enabled());
     EXPECT_EQ(model.deleteButton.Picture(), PictureRef::Named("deletehui"));
     EXPECT_TRUE(model.noLearnedKeyPanel.Visible());
@@ -110,7 +136,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     WindowModel& Model() { return window->Model(); }
-    const MainWindowState& State() const { return window->State(); }
+    KeyStateList ShownStates() { return ShownKeyStates(Model()); }
     ImageButtonModel& Key(const char* code) { return *window->Model().KeyByCode(code); }
 
     // Learning on, the key learned, and its confirmed write failing; the
@@ -122,6 +148,21 @@ class MainWindowTest : public ::testing::Test {
         dialogs.Answer(DialogAnswer::Yes);
         window->OnLearnButtonClicked();
         remote.writeSucceeds = true;
+    }
+
+    // Whether the window still holds codes it has not written to the remote:
+    // asks the window to close, with the remote unplugged so that learning
+    // cannot hold it, and declines the codes it then offers.
+    bool CloseOffersUnwrittenCodes() {
+        remote.connected = false;
+        const auto before = static_cast<std::ptrdiff_t>(dialogs.shown.size());
+        dialogs.Answer(DialogAnswer::No);
+        window->OnCloseButtonClicked();
+        EXPECT_TRUE(Model().Closed());
+        const bool offered = std::count(dialogs.shown.begin() + before, dialogs.shown.end(),
+                                        ConfirmLearningQuestion()) > 0;
+        dialogs.DropAnswers();
+        return offered;
     }
 
     // Learning on, the key clicked and its collection ended with `capture`.

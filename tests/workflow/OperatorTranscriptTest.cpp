@@ -14,9 +14,9 @@ using Transcript = std::vector<std::string>;
 
 // Message boxes go into the transcript as they come on screen; the scripted
 // dialogs behind answer them.
-class RecordingDialogs final : public device::Dialogs {
+class RecordingDialogs final : public Dialogs {
   public:
-    RecordingDialogs(device::Dialogs& inner, Transcript& transcript)
+    RecordingDialogs(Dialogs& inner, Transcript& transcript)
         : inner_(inner), transcript_(transcript) {}
     DialogAnswer Ask(const std::string& text, const std::string& caption,
                      DialogButtons buttons) override {
@@ -25,7 +25,7 @@ class RecordingDialogs final : public device::Dialogs {
     }
 
   private:
-    device::Dialogs& inner_;
+    Dialogs& inner_;
     Transcript& transcript_;
 };
 

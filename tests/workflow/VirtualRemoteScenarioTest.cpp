@@ -15,6 +15,7 @@
 #include "workflow/KeyStateEntries.h"
 #include "workflow/LibraryKeyRecordEncoder.h"
 #include "workflow/MainWindowController.h"
+#include "workflow/MainWindowTexts.h"
 
 namespace kv::workflow::testing {
 namespace {
@@ -97,14 +98,14 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     }
 
     MainWindowController& StartWindow() {
-        threads_ = std::make_unique<DeviceWorkerThreads>(*device_, clock_, dispatcher_, dialogs);
+        threads_ = std::make_unique<DeviceWorkerThreads>(*device_, clock_, dispatcher_);
         MainWindowPorts ports{*device_,   dialogs,    pictures_, display_,
                               animation_, converter_, encoder_,  *threads_};
         window = std::make_unique<MainWindowController>(
             ports, MainWindowSettings{ProgramFolder().string() + "/", folder_ / "888.gif", {}});
         window->OnCreate();
         window->OnShow();
-        EXPECT_FALSE(window->State().identifyFailed);
+        EXPECT_FALSE(window->Model().Closed());
         return *window;
     }
 
@@ -145,8 +146,14 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     // window's key clicked: the collection runs until its end is handled.
     void Learn(const char* code, std::uint32_t command) {
         ASSERT_EQ(remote_->PressRoomKey(IrProtocol::Nec, kRoomTvAddress, command), "");
+        const std::size_t before = dialogs.shown.size();
         window->OnKeyButtonClicked(Key(code));
-        ASSERT_TRUE(Pump([this] { return !window->State().collectorRunning; }));
+        // Until the collection's end has been handled: it always shows a
+        // message or asks for the key again.
+        ASSERT_TRUE(Pump([&] {
+            return dialogs.shown.size() > before ||
+                   Model().statusLine.Text() == "请重新选择按键进行学习！";
+        }));
         ASSERT_FALSE(dialogs.shown.empty());
         ASSERT_EQ(dialogs.shown.back(), kCodeReceived) << "learning " << code;
     }
@@ -162,13 +169,12 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         window->OnLearnButtonClicked();
         ASSERT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
         Restart();
-        ASSERT_EQ(window->State().keyStates,
+        ASSERT_EQ(ShownKeyStates(window->Model()),
                   (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
         device_->writes = 0;
     }
 
     ImageButtonModel& Key(const char* code) { return *window->Model().KeyByCode(code); }
-    const MainWindowState& State() const { return window->State(); }
     WindowModel& Model() { return window->Model(); }
 
     std::string Flash() const { return remote_->FlashText(); }
@@ -233,7 +239,7 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     Learn("00", kRoomPower);
     Learn("04", kRoomVolumeUp);
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{kCodeReceived, kCodeReceived}));
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|3", "02|1", "04|3", "0A|1", "0B|1"}));
+    EXPECT_EQ(ShownKeyStates(Model()), (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
     // Learned, not yet written.
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Flash(), factoryFlash_);
@@ -248,13 +254,12 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
     EXPECT_EQ(Writes(), 1);
-    EXPECT_EQ(Flash(), State().keyCodeText);
     EXPECT_EQ(FlashStates(), (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
     EXPECT_EQ(StoredSecondPart("00"), SecondPartOf(power));
     EXPECT_EQ(StoredSecondPart("04"), SecondPartOf(volumeUp));
 
     Restart();
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
+    EXPECT_EQ(ShownKeyStates(Model()), (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
     for (const char* code : {"00", "04"}) {
         EXPECT_EQ(Key(code).Picture(), PictureRef::FromSet(PictureSet::Learned, std::stoi(code)))
             << code;
@@ -267,8 +272,7 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
 
 TEST_F(VirtualRemoteScenarioTest, DecliningLeavesEverythingAsBefore) {
     StartWindow();
-    const KeyStateList statesBefore = State().keyStates;
-    const std::string tableBefore = State().keyCodeText;
+    const KeyStateList statesBefore = ShownKeyStates(Model());
     const PictureRef powerBefore = Key("00").Picture();
     const PictureRef volumeBefore = Key("04").Picture();
 
@@ -281,17 +285,16 @@ TEST_F(VirtualRemoteScenarioTest, DecliningLeavesEverythingAsBefore) {
     EXPECT_EQ(dialogs.shown.back(), kConfirmLearning);
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Flash(), factoryFlash_);
-    EXPECT_FALSE(State().codesDirty);
     // The run's entries go and each key is again what the remote holds.
-    EXPECT_EQ(State().keyStates, statesBefore);
-    EXPECT_EQ(State().keyCodeText, tableBefore);
-    EXPECT_EQ(State().keyCodeWork, tableBefore);
+    EXPECT_EQ(ShownKeyStates(Model()), statesBefore);
     EXPECT_EQ(Key("00").Picture(), powerBefore);
     EXPECT_EQ(Key("04").Picture(), volumeBefore);
     EXPECT_FALSE(Model().deleteButton.Enabled());
 
     Restart();
-    EXPECT_EQ(State().keyStates, statesBefore);
+    EXPECT_EQ(ShownKeyStates(Model()), statesBefore);
+    // Nothing was left to offer at the close.
+    EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(), kConfirmLearning), 0);
 }
 
 TEST_F(VirtualRemoteScenarioTest, FailedWriteIsOfferedAgainWhenClosing) {
@@ -305,8 +308,7 @@ TEST_F(VirtualRemoteScenarioTest, FailedWriteIsOfferedAgainWhenClosing) {
     EXPECT_EQ(Model().statusLine.Text(), "自学习操作失败！");
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(Flash(), factoryFlash_);
-    EXPECT_TRUE(State().codesDirty);
-    EXPECT_EQ(State().keyStates, (KeyStateList{"00|2", "02|1", "04|1", "0A|1", "0B|1"}));
+    EXPECT_EQ(ShownKeyStates(Model()), (KeyStateList{"00|2", "02|1", "04|1", "0A|1", "0B|1"}));
 
     remote_->SetFailing(device::RemoteOperation::TableWrite, false);
     dialogs.Answer(DialogAnswer::Yes);
@@ -324,14 +326,13 @@ TEST_F(VirtualRemoteScenarioTest, DeletingOneOfTwoWritesOnceWhenDeleteModeEnds) 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
     EXPECT_EQ(Writes(), 0);
-    EXPECT_TRUE(State().deleteMode);
-    EXPECT_EQ(State().keyStates, (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
+    EXPECT_TRUE(Model().deletingPanel.Visible());
+    EXPECT_EQ(ShownKeyStates(Model()), (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
     EXPECT_EQ(Key("00").Picture(), PictureRef::FromSet(PictureSet::Normal, 0));
 
     window->OnDeleteButtonClicked();
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
-    EXPECT_EQ(Flash(), State().keyCodeText);
     EXPECT_EQ(FlashStates(), (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
     EXPECT_TRUE(Model().deleteButton.Enabled());
     EXPECT_TRUE(Model().learnedKeysPanel.Visible());
@@ -348,8 +349,11 @@ TEST_F(VirtualRemoteScenarioTest, DeletingTheLastLearnedKeyWritesAtOnce) {
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
     EXPECT_EQ(FlashStates(), (KeyStateList{"02|1", "0A|1", "0B|1"}));
-    EXPECT_FALSE(State().codesDirty);
     ExpectNothingLearnedLook(*window);
+    // Nothing is left for the close to offer.
+    CloseWindow();
+    EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(), kConfirmLearning), 0);
+    EXPECT_EQ(Writes(), 1);
 }
 
 TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWithoutWriting) {
@@ -361,7 +365,7 @@ TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWitho
     device::RemoteIdentity other = device::DefaultRemoteIdentity();
     other.identity = "KV R207A VIRTUAL 000002";
     dialogs.whileShown = [this, other](const std::string& text) {
-        if (text == device::kReconnectPrompt) {
+        if (text == texts::kReconnectPrompt) {
             remote_->PlugInAs(other);
         }
     };
@@ -371,7 +375,7 @@ TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWitho
 
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{
-                  kCodeReceived, Prompt(device::kReconnectPrompt, DialogButtons::RetryCancel),
+                  kCodeReceived, Prompt(texts::kReconnectPrompt, DialogButtons::RetryCancel),
                   Prompt("连接的是另一个遥控器，本次自学习的按键编码未写入遥控器！")}));
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Flash(), factoryFlash_);

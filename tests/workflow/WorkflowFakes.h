@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "device/Dialogs.h"
 #include "device/RemoteDevice.h"
 #include "workflow/AnimationPlayer.h"
+#include "workflow/Dialogs.h"
 #include "workflow/DisplayModes.h"
 #include "workflow/ExternalConverter.h"
 #include "workflow/KeyRecordEncoder.h"
@@ -19,9 +19,6 @@
 #include "workflow/WorkerThreads.h"
 
 namespace kv::workflow::testing {
-
-using device::DialogAnswer;
-using device::DialogButtons;
 
 // One message box as the operator saw it.
 struct ShownDialog {
@@ -37,17 +34,17 @@ inline std::ostream& operator<<(std::ostream& out, const ShownDialog& dialog) {
 }
 
 inline ShownDialog Prompt(std::string text, DialogButtons buttons = DialogButtons::Ok) {
-    return {std::move(text), device::kPromptCaption, buttons};
+    return {std::move(text), kPromptCaption, buttons};
 }
 inline ShownDialog Plain(std::string text) {
-    return {std::move(text), device::kAppTitle, DialogButtons::Ok};
+    return {std::move(text), kAppTitle, DialogButtons::Ok};
 }
 
 // Answers message boxes from a script and records every one shown. A box
 // with a choice that the script did not foresee fails the test. `whileShown`
 // is what happens in the world while a box is on screen, before it is
 // answered (a remote plugged in, the window's events running).
-class ScriptedDialogs final : public device::Dialogs {
+class ScriptedDialogs final : public Dialogs {
   public:
     void Answer(DialogAnswer answer) { answers_.push_back(answer); }
     DialogAnswer Ask(const std::string& text, const std::string& caption,
@@ -68,6 +65,7 @@ class ScriptedDialogs final : public device::Dialogs {
         return answer;
     }
     bool AllAnswersUsed() const { return answers_.empty(); }
+    void DropAnswers() { answers_.clear(); }
 
     std::vector<ShownDialog> shown;
     std::function<void(const std::string& text)> whileShown;
@@ -215,11 +213,9 @@ class FakeConverter final : public ExternalConverter {
 // Workers that do nothing by themselves: the test ends them.
 class FakeThreads final : public WorkerThreads {
   public:
-    void StartLinkWatcher(device::LinkWindow&, std::string remoteIdentity,
-                          std::function<void(device::LinkWatchEnd)> ended) override {
+    void StartLinkWatcher(device::LinkEvents& events) override {
         ++watcherStarts;
-        watcherIdentity = std::move(remoteIdentity);
-        watcherEnded = std::move(ended);
+        watcher = &events;
     }
     void StopLinkWatcher() override { ++watcherStops; }
     void StartCollector(std::atomic<int>& collectControl,
@@ -239,12 +235,18 @@ class FakeThreads final : public WorkerThreads {
     }
     bool CollectionRuns() const { return static_cast<bool>(collectorEnded); }
 
+    // The watcher reports its end.
+    void EndWatcher(device::LinkWatchEnd why) {
+        ASSERT_NE(watcher, nullptr) << "no watcher was started";
+        watcher->WatchEnded(why);
+    }
+
     int watcherStarts = 0;
     int watcherStops = 0;
     int collectorStarts = 0;
     int releases = 0;
-    std::string watcherIdentity;
-    std::function<void(device::LinkWatchEnd)> watcherEnded;
+    // Who hears the watcher's reports.
+    device::LinkEvents* watcher = nullptr;
     std::function<void(std::string)> collectorEnded;
     std::atomic<int>* control = nullptr;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::device {
+namespace kv::workflow {
 
 enum class DialogButtons { Ok, YesNo, RetryCancel, OkCancel };
 enum class DialogAnswer { Ok, Cancel, Yes, No, Retry };
@@ -15,7 +15,7 @@ inline constexpr const char* kAppTitle = "KV R207A";
 
 // Message boxes, always shown on the UI thread. Modal: returns the answer.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual DialogAnswer Ask(const std::string& text, const std::string& caption,
                              DialogButtons buttons) = 0;
@@ -23,4 +23,4 @@ public:
     void ShowMessage(const std::string& text) { Ask(text, kAppTitle, DialogButtons::Ok); }
 };
 
-}  // namespace kv::device
+}  // namespace kv::workflow
