@@ -35,14 +35,14 @@ struct ParseCase {
 
 using Entries = std::vector<std::string>;
 
-class ParseCodeTypeDataCases : public ::testing::TestWithParam<ParseCase> {};
+class KeyStatesFromTableCases : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseCodeTypeDataCases, GivesTheKeyStates) {
+TEST_P(KeyStatesFromTableCases, GivesTheKeyStates) {
     EXPECT_EQ(KeyStatesFromTable(GetParam().table), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tables, ParseCodeTypeDataCases,
+    Tables, KeyStatesFromTableCases,
     ::testing::Values(
         ParseCase{"NoPairsNoEntries", "0000", Entries{}},
         ParseCase{"FlagsDecideTheState",
