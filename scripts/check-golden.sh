@@ -6,7 +6,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 kvcodes="$1"
 styles="$2"
+# The corpus sits beside the checkout; a git worktree finds it beside its main checkout.
 corpus="${KV_CORPUS:-$here/../shared/corpus/real-public.jsonl.gz}"
+if [[ -z "${KV_CORPUS:-}" && ! -r "$corpus" ]]; then
+  common="$(git -C "$here" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+  [[ -n "$common" ]] && corpus="$(dirname "$(dirname "$common")")/shared/corpus/real-public.jsonl.gz"
+fi
 golden="$here/tests/golden/corpus-records.tsv.gz"
 if [[ ! -r "$corpus" ]]; then
   echo "no corpus at $corpus (set KV_CORPUS): skipped"
