@@ -94,8 +94,11 @@ TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {
     remote->Unplug();
     ASSERT_TRUE(ui.RunUntil([&] { return owner.Saw("restored") && !collected.empty(); }));
 
-    EXPECT_EQ(std::count(owner.Log().begin(), owner.Log().end(), "lost"), 1);
-    EXPECT_EQ(owner.Log().back(), "restored");
+    const std::vector<std::string>& log = owner.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "lost"), 1);
+    // Restored after the loss; the passes that follow report the link up again.
+    EXPECT_NE(std::find(std::find(log.begin(), log.end(), "lost"), log.end(), "restored"),
+              log.end());
     EXPECT_TRUE(owner.ends.empty());
     // Ended by the unplug or by its time limit, with nothing pressed.
     EXPECT_EQ(collected, std::vector<std::string>{""});
