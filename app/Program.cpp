@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStandardPaths>
@@ -43,6 +44,7 @@ ProgramSetup DefaultProgramSetup() {
     setup.animationFile = QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
                               .filePath(QStringLiteral("888.gif"))
                               .toStdString();
+    setup.dataFolder = provisioning::DefaultDataFolder();
     return setup;
 }
 
@@ -55,7 +57,8 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
         error = QString::fromStdString(program->device_.error);
         return nullptr;
     }
-    device::RemoteDevice& remote = *program->device_.device;
+    program->held_ = std::make_unique<provisioning::HeldRemote>(*program->device_.device);
+    device::RemoteDevice& remote = *program->held_;
     program->threads_ = std::make_unique<workflow::DeviceWorkerThreads>(remote, program->clock_,
                                                                         program->dispatcher_);
     workflow::MainWindowPorts ports{remote,
@@ -80,6 +83,31 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
     if (program->device_.virtualRemote != nullptr) {
         program->panel_ = std::make_unique<VirtualRemotePanel>(*program->device_.virtualRemote);
     }
+    Program* self = program.get();
+    program->tools_ = std::make_unique<TableToolsWindow>(TableToolsWindow::Setup{
+        *program->device_.device, *program->held_,
+        setup.dataFolder.empty() ? provisioning::DefaultDataFolder() : setup.dataFolder,
+        [self] {
+            return self->window_->IdleWithNothingToWrite() && !self->window_->Model().Closed();
+        },
+        [self] { self->window_->Close(); },
+        [self](bool enabled) { self->view_->setEnabled(enabled); },
+        [self](const QString& question) {
+            return self->dialogs_.Ask(question.toStdString(), "提示",
+                                      workflow::DialogButtons::YesNo) == workflow::DialogAnswer::Yes;
+        },
+        [self](const QString& text) {
+            self->dialogs_.Ask(text.toStdString(), "提示", workflow::DialogButtons::Ok);
+        },
+        [self](bool forSaving) {
+            const QString filter = QStringLiteral("按键表文件 (*.json)");
+            return forSaving ? QFileDialog::getSaveFileName(self->tools_.get(),
+                                                            QStringLiteral("保存按键表"),
+                                                            QString(), filter)
+                             : QFileDialog::getOpenFileName(self->tools_.get(),
+                                                            QStringLiteral("打开按键表文件"),
+                                                            QString(), filter);
+        }});
     return program;
 }
 
@@ -92,6 +120,7 @@ Program::Program(const ProgramSetup& setup, device::RemoteDeviceChoice device)
 
 Program::~Program() {
     // The window goes first: its close joins the workers that use the device.
+    tools_.reset();
     panel_.reset();
     view_.reset();
     window_.reset();
@@ -125,6 +154,9 @@ void Program::ShowMainWindow() {
     dialogs_.SetParentWindow(view_.get());
     view_->CentreOnScreen();
     view_->show();
+    if (!window_->Model().Closed()) {
+        ShowToolsBeside(*view_);
+    }
     if (panel_ == nullptr) {
         return;
     }
@@ -133,6 +165,13 @@ void Program::ShowMainWindow() {
     } else {
         ShowPanelBeside(*view_);
     }
+}
+
+void Program::ShowToolsBeside(const QWidget& window) {
+    tools_->adjustSize();
+    tools_->move(std::max(0, window.frameGeometry().left() - tools_->frameGeometry().width() - 12),
+                 window.geometry().top());
+    tools_->show();
 }
 
 void Program::ShowPanelBeside(const QWidget& window) {

@@ -11,9 +11,11 @@
 #include "app/QtDisplayModes.h"
 #include "app/QtUiDispatcher.h"
 #include "app/SignalViewWindow.h"
+#include "app/TableToolsWindow.h"
 #include "app/VirtualRemotePanel.h"
 #include "device/Clock.h"
 #include "device/RemoteDeviceFactory.h"
+#include "provisioning/HeldRemote.h"
 #include "workflow/DeviceWorkerThreads.h"
 #include "workflow/MainWindowController.h"
 #include "workflow/TransferCodeLibrary.h"
@@ -28,6 +30,8 @@ struct ProgramSetup {
     bool searchSystemLibraryPath = true;
     // Where the learning animation is extracted while the program runs.
     std::filesystem::path animationFile;
+    // Where the table tools keep backups and the journal of writes.
+    std::filesystem::path dataFolder;
 };
 
 // The setup of the installed program: its own folder, the user's folders.
@@ -63,16 +67,21 @@ class Program {
     SignalViewWindow* SignalView() { return signalView_; }
     // Opens the signal view for a key, or for the last capture's key.
     void ShowSignalView(const workflow::ImageButtonModel* key);
+    TableToolsWindow* Tools() { return tools_.get(); }
 
   private:
     void ShowMainWindow();
     // Shows the virtual remote's control window to the right of `window`.
     void ShowPanelBeside(const QWidget& window);
+    // Shows the table tools to the left of the main window.
+    void ShowToolsBeside(const QWidget& window);
     Program(const ProgramSetup& setup, device::RemoteDeviceChoice device);
 
     ProgramSetup setup_;
     device::SystemClock clock_;
     device::RemoteDeviceChoice device_;
+    // What the main window and its workers see of the remote.
+    std::unique_ptr<provisioning::HeldRemote> held_;
     QtDialogs dialogs_;
     QtUiDispatcher dispatcher_;
     PictureStore pictures_;
@@ -86,6 +95,7 @@ class Program {
     std::unique_ptr<VirtualRemotePanel> panel_;
     // A window of the main window's, closed and freed with it.
     SignalViewWindow* signalView_ = nullptr;
+    std::unique_ptr<TableToolsWindow> tools_;
 };
 
 }  // namespace kv::app

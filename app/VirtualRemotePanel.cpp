@@ -101,6 +101,15 @@ QWidget* VirtualRemotePanel::BuildCableGroup() {
     unplug->setObjectName(QStringLiteral("unplug"));
     plugSame->setObjectName(QStringLiteral("plugSame"));
     plugOther->setObjectName(QStringLiteral("plugOther"));
+    // A factory-fresh remote with the next serial number: what cloning a
+    // table into one remote after another needs.
+    auto* plugNew = new QPushButton(QStringLiteral("插入新的遥控器（出厂状态）"), group);
+    plugNew->setObjectName(QStringLiteral("plugNew"));
+    connect(plugNew, &QPushButton::clicked, this, [this] {
+        ShowIdentity(remote_.PlugInAnother());
+        Report(QStringLiteral("已插入新的遥控器"));
+        Refresh();
+    });
     connect(unplug, &QPushButton::clicked, this, [this] {
         remote_.Unplug();
         Refresh();
@@ -118,6 +127,7 @@ QWidget* VirtualRemotePanel::BuildCableGroup() {
     layout->addWidget(unplug, 2, 0);
     layout->addWidget(plugSame, 2, 1);
     layout->addWidget(plugOther, 2, 2);
+    layout->addWidget(plugNew, 3, 0, 1, 3);
     return group;
 }
 

@@ -27,6 +27,10 @@ class CloneSession {
     CloneSession(ProvisioningPorts ports, TableFile source,
                  OverwriteLearnedKeys overwriteLearnedKeys = {});
 
+    // The remote plugged in now is left alone: the session starts by
+    // waiting for it to be unplugged (it is where the table came from).
+    void SkipPresentRemote() { waitingForUnplug_ = true; }
+
     // Looks at the link once; writes into a remote that has just come.
     std::optional<CloneEvent> Poll();
 

@@ -61,6 +61,11 @@ class MainWindowController final : private device::LinkEvents {
     // The table that learned codes are merged into: what switching learning
     // off would write, for the signal view.
     const std::string& LearningTable() const { return state_.keyCodeWork; }
+    // Neither learning nor deleting, and nothing waits to be written: the
+    // remote may be written by something else (the table tools).
+    bool IdleWithNothingToWrite() const {
+        return ModeOf(state_.mode) == WindowMode::Idle && !state_.codesDirty;
+    }
 
     // Lifecycle.
     void OnCreate();

@@ -1,8 +1,10 @@
 // kvlearn_tour: the whole program on a fresh virtual remote, driven through
 // mouse clicks on its windows under a real X server (run it with xvfb-run).
 // It learns TV/POWER from the virtual room remote, confirms the write, shows
-// delete mode, starts the program again to see the key learned, and saves a
-// screenshot of each step into the folder given as its argument.
+// delete mode, starts the program again to see the key learned, saves its
+// table and clones it into three new remotes, and saves a screenshot of each
+// step into the folder given as its argument.
+#include <QLabel>
 #include <QPushButton>
 
 #include "tests/app/tour/TourSupport.h"
@@ -12,16 +14,20 @@ namespace {
 using kv::app::Program;
 using namespace kv::app::tour;
 
-QRect WindowsArea(Program& program, bool withPanel) {
+QRect WindowsArea(Program& program, bool withPanel, bool withTools) {
     QRect area = program.View().frameGeometry();
     if (withPanel && program.Panel() != nullptr && program.Panel()->isVisible()) {
         area = area.united(program.Panel()->frameGeometry());
     }
+    if (withTools && program.Tools() != nullptr && program.Tools()->isVisible()) {
+        area = area.united(program.Tools()->frameGeometry());
+    }
     return area;
 }
 
-void Screenshot(Program& program, const QDir& folder, const char* name, bool withPanel = false) {
-    SaveScreenArea(WindowsArea(program, withPanel), folder, name);
+void Screenshot(Program& program, const QDir& folder, const char* name, bool withPanel = false,
+                bool withTools = false) {
+    SaveScreenArea(WindowsArea(program, withPanel, withTools), folder, name);
 }
 
 bool Learn(Program& program, const QDir& shots) {
@@ -41,6 +47,39 @@ bool Learn(Program& program, const QDir& shots) {
     Click(program.View().Button("beginstudyibtn"), "停止学习");
     QTest::qWait(500);
     return learned;
+}
+
+QPushButton* Button(QWidget* window, const char* name) {
+    return window->findChild<QPushButton*>(name);
+}
+
+// The table tools: save this remote's table, clone it into three remotes
+// straight from the factory (one of them refusing the write), show the
+// journal, and leave clone mode, which closes the main window.
+bool CloneTables(Program& program, const QDir& shots, const QString& scratch) {
+    kv::app::TableToolsWindow& tools = *program.Tools();
+    std::printf("save the table to a file\n");
+    tools.SaveTableTo(QDir(scratch).filePath("hotel.json"));
+    Screenshot(program, shots, "table-tools", false, true);
+    Click(Button(&tools, "cloneButton"), "开始复制");
+    for (int n = 1; n <= 3; ++n) {
+        Click(Button(program.Panel(), "unplug"), "拔出");
+        QTest::qWait(500);
+        program.Virtual()->SetFailing(kv::device::RemoteOperation::TableWrite, n == 2);
+        Click(Button(program.Panel(), "plugNew"), "插入新的遥控器");
+        if (!QTest::qWaitFor([&] { return tools.RemotesHandled() == n; }, 5000)) {
+            std::printf("  remote %d was not handled\n", n);
+            return false;
+        }
+        std::printf("  %s\n", qPrintable(tools.findChild<QLabel*>("lastRemote")->text()));
+    }
+    program.Virtual()->SetFailing(kv::device::RemoteOperation::TableWrite, false);
+    Screenshot(program, shots, "clone", true, true);
+    Click(Button(&tools, "showJournal"), "写入记录");
+    SaveScreenArea(tools.JournalWindow()->frameGeometry(), shots, "journal");
+    tools.JournalWindow()->close();
+    Click(Button(&tools, "cloneButton"), "停止复制");
+    return QTest::qWaitFor([&] { return !program.View().isVisible(); }, 5000);
 }
 
 }  // namespace
@@ -81,10 +120,9 @@ int main(int argc, char** argv) {
     const bool kept = KeyFace(*again, "IBtn1") == "learnedPics[0]";
     std::printf("TV/POWER after the restart: %s\n", KeyFace(*again, "IBtn1").c_str());
     Screenshot(*again, shots, "restart");
-    Click(again->View().Button("IBtn79"), "关闭软件");
-    if (!QTest::qWaitFor([&] { return !again->View().isVisible(); }, 5000)) {
-        std::printf("  the main window stayed open\n");
-    }
-    std::printf("%s\n", learned && kept ? "TOUR PASSED" : "TOUR FAILED");
-    return learned && kept ? 0 : 1;
+    const bool cloned = CloneTables(*again, shots, scratch.path());
+    std::printf("clone: %s\n", cloned ? "three remotes handled, main window closed" : "FAILED");
+    const bool passed = learned && kept && cloned;
+    std::printf("%s\n", passed ? "TOUR PASSED" : "TOUR FAILED");
+    return passed ? 0 : 1;
 }

@@ -65,10 +65,12 @@ inline void SaveScreenArea(const QRect& area, const QDir& folder, const char* na
     std::printf("  screenshot %s: %s\n", qPrintable(file), shot.save(file) ? "saved" : "FAILED");
 }
 
-// The installed program's setup, with the virtual remote and the animation in `scratch`.
+// The installed program's setup, with the virtual remote, the animation, the
+// backups and the journal in `scratch`.
 inline ProgramSetup ScratchSetup(const QTemporaryDir& scratch) {
     ProgramSetup setup = DefaultProgramSetup();
     setup.virtualRemoteFolder = QDir(scratch.path()).filePath("remote").toStdString();
+    setup.dataFolder = QDir(scratch.path()).filePath("data").toStdString();
     setup.animationFile = QDir(scratch.path()).filePath("888.gif").toStdString();
     setup.searchSystemLibraryPath = false;
     return setup;
