@@ -94,19 +94,20 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
         [self](bool enabled) { self->view_->setEnabled(enabled); },
         [self](const QString& question) {
             return self->dialogs_.Ask(question.toStdString(), "提示",
-                                      workflow::DialogButtons::YesNo) == workflow::DialogAnswer::Yes;
+                                      workflow::DialogButtons::YesNo) ==
+                   workflow::DialogAnswer::Yes;
         },
         [self](const QString& text) {
             self->dialogs_.Ask(text.toStdString(), "提示", workflow::DialogButtons::Ok);
         },
         [self](bool forSaving) {
             const QString filter = QStringLiteral("按键表文件 (*.json)");
-            return forSaving ? QFileDialog::getSaveFileName(self->tools_.get(),
-                                                            QStringLiteral("保存按键表"),
-                                                            QString(), filter)
-                             : QFileDialog::getOpenFileName(self->tools_.get(),
-                                                            QStringLiteral("打开按键表文件"),
-                                                            QString(), filter);
+            return forSaving
+                       ? QFileDialog::getSaveFileName(
+                             self->tools_.get(), QStringLiteral("保存按键表"), QString(), filter)
+                       : QFileDialog::getOpenFileName(self->tools_.get(),
+                                                      QStringLiteral("打开按键表文件"), QString(),
+                                                      filter);
         }});
     return program;
 }
