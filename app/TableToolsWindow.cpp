@@ -321,16 +321,10 @@ void TableToolsWindow::ShowJournal() {
                                       QStringLiteral("写入后校验码"), QStringLiteral("程序")});
     for (std::size_t row = 0; row < listed.entries.size(); ++row) {
         const provisioning::JournalEntry& entry = listed.entries[row];
-        const std::string cells[] = {entry.time,
-                                     entry.result,
-                                     entry.identity,
-                                     entry.typeCode,
-                                     entry.majorVersion + "." + entry.minorVersion,
-                                     entry.checksumBefore,
-                                     entry.checksumAfter,
-                                     entry.program};
+        // Every column but the detail, which each cell shows as its tooltip.
+        const std::vector<std::string> cells = provisioning::JournalColumns(entry);
         for (int column = 0; column < 8; ++column) {
-            auto* item = new QTableWidgetItem(Text(cells[column]));
+            auto* item = new QTableWidgetItem(Text(cells[static_cast<std::size_t>(column)]));
             item->setToolTip(Text(entry.detail));
             table->setItem(static_cast<int>(row), column, item);
         }

@@ -89,6 +89,18 @@ SqliteJournal::~SqliteJournal() {
     ::sqlite3_close(db_);
 }
 
+std::vector<std::string> JournalColumns(const JournalEntry& entry) {
+    return {entry.time,
+            entry.result,
+            entry.identity,
+            entry.typeCode,
+            entry.majorVersion + "." + entry.minorVersion,
+            entry.checksumBefore,
+            entry.checksumAfter,
+            entry.program,
+            entry.detail};
+}
+
 Journal::Added SqliteJournal::Add(const JournalEntry& entry) {
     Statement insert(db_,
                      "INSERT INTO writes (time, identity, type_code, major_version, minor_version,"

@@ -28,6 +28,10 @@ struct JournalEntry {
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 
+// An entry as the journal is listed, column by column (the versions joined
+// as "major.minor"); the detail comes last.
+std::vector<std::string> JournalColumns(const JournalEntry& entry);
+
 // Results as the journal spells them.
 inline constexpr const char* kJournalStarted = "started";  // the write has not reported back
 inline constexpr const char* kJournalWritten = "written";

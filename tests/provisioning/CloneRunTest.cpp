@@ -7,6 +7,7 @@
 #include "provisioning/CloneSession.h"
 #include "tests/provisioning/ProvisioningFixture.h"
 #include "tests/support/CaseName.h"
+#include "tests/support/ForwardingRemote.h"
 
 namespace kv::provisioning {
 namespace {
@@ -15,26 +16,21 @@ using device::RemoteOperation;
 
 // The virtual remote, with faults it cannot make by itself: the cable pulled
 // while a write is under way, a remote that stores something else.
-class FaultyCable final : public device::RemoteDevice {
+class FaultyCable final : public test::ForwardingRemote {
   public:
-    explicit FaultyCable(device::VirtualRemote& remote) : remote_(remote) {}
+    explicit FaultyCable(device::VirtualRemote& remote)
+        : ForwardingRemote(remote), remote_(remote) {}
 
     bool unplugDuringNextWrite = false;
     std::string storeInstead;  // when set, the remote stores this rather than the text sent
 
-    bool link_state() override { return remote_.link_state(); }
-    bool RBasicInfo(char* buffer) override { return remote_.RBasicInfo(buffer); }
-    bool RCodeTypeDataKVhotel(char* buffer) override {
-        return remote_.RCodeTypeDataKVhotel(buffer);
-    }
-    bool SetCodeCarrierWave() override { return remote_.SetCodeCarrierWave(); }
-    bool RCollectCodeInfo(char* buffer) override { return remote_.RCollectCodeInfo(buffer); }
     bool WCodeDataKVHOTEL(const char* text) override {
         if (unplugDuringNextWrite) {
             unplugDuringNextWrite = false;
             remote_.Unplug();
         }
-        return remote_.WCodeDataKVHOTEL(storeInstead.empty() ? text : storeInstead.c_str());
+        return ForwardingRemote::WCodeDataKVHOTEL(storeInstead.empty() ? text
+                                                                       : storeInstead.c_str());
     }
 
   private:

@@ -8,6 +8,7 @@
 
 #include "device/SignalSynthesiser.h"
 #include "device/VirtualRemote.h"
+#include "tests/support/ForwardingRemote.h"
 #include "tests/support/TestDispatcher.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "workflow/DeviceWorkerThreads.h"
@@ -33,24 +34,14 @@ class StillClock final : public device::Clock {
 
 // The virtual remote as the window reaches it, counting the table writes
 // (they come from the UI thread only).
-class WriteCountingRemote final : public device::RemoteDevice {
+class WriteCountingRemote final : public test::ForwardingRemote {
   public:
-    explicit WriteCountingRemote(device::RemoteDevice& remote) : remote_(remote) {}
-    bool link_state() override { return remote_.link_state(); }
-    bool RBasicInfo(char* buffer) override { return remote_.RBasicInfo(buffer); }
-    bool RCodeTypeDataKVhotel(char* buffer) override {
-        return remote_.RCodeTypeDataKVhotel(buffer);
-    }
-    bool SetCodeCarrierWave() override { return remote_.SetCodeCarrierWave(); }
-    bool RCollectCodeInfo(char* buffer) override { return remote_.RCollectCodeInfo(buffer); }
+    using ForwardingRemote::ForwardingRemote;
     bool WCodeDataKVHOTEL(const char* text) override {
         ++writes;
-        return remote_.WCodeDataKVHOTEL(text);
+        return ForwardingRemote::WCodeDataKVHOTEL(text);
     }
     int writes = 0;
-
-  private:
-    device::RemoteDevice& remote_;
 };
 
 // The room's own TV remote: NEC, address 0x20.

@@ -32,18 +32,6 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
-std::vector<std::string> Fields(const provisioning::JournalEntry& entry) {
-    return {entry.time,
-            entry.result,
-            entry.identity,
-            entry.typeCode,
-            entry.majorVersion + "." + entry.minorVersion,
-            entry.checksumBefore,
-            entry.checksumAfter,
-            entry.program,
-            entry.detail};
-}
-
 int RunJournal(const std::vector<std::string>& args, CommandIo& io) {
     DeviceOptions options;
     if (std::string error = ParseDeviceOptions(args, options); !error.empty()) {
@@ -77,7 +65,7 @@ int RunJournal(const std::vector<std::string>& args, CommandIo& io) {
             << "time,result,identity,type,version,checksum_before,checksum_after,program,detail\n";
     }
     for (const provisioning::JournalEntry& entry : listed.entries) {
-        const std::vector<std::string> fields = Fields(entry);
+        const std::vector<std::string> fields = provisioning::JournalColumns(entry);
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (options.csv) {
                 io.out << (i == 0 ? "" : ",") << CsvField(fields[i]);
