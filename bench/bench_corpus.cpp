@@ -14,7 +14,7 @@
 #include "device/FactoryTable.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "tools/corpus/CorpusFile.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureText.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/LibraryKeyRecordEncoder.h"
 
@@ -50,7 +50,7 @@ const Corpus& LoadedCorpus() {
             PreparedCapture prepared;
             prepared.tv = capture.tv;
             prepared.raw = kv::corpus::CaptureWordsOf(capture);
-            prepared.body = kv::workflow::CaptureTextBody(kv::workflow::CaptureToHex(prepared.raw));
+            prepared.body = kv::format::CaptureTextBody(kv::format::CaptureToHex(prepared.raw));
             if (prepared.body.empty()) {
                 continue;
             }
@@ -156,9 +156,9 @@ void BM_LearnOneCapture(benchmark::State& state) {
     for (auto _ : state) {
         const PreparedCapture& capture = corpus.captures[next];
         next = (next + 1) % corpus.captures.size();
-        const std::string text = kv::workflow::CaptureToHex(capture.raw);
+        const std::string text = kv::format::CaptureToHex(capture.raw);
         const std::string record =
-            encoder.Encode(kv::workflow::CaptureTextBody(text), kKeyCode, folder);
+            encoder.Encode(kv::format::CaptureTextBody(text), kKeyCode, folder);
         if (!record.empty()) {
             merged += kv::workflow::MergeKeyRecord(table, record).empty() ? 0 : 1;
         }

@@ -12,7 +12,7 @@
 #include "signalplot/PlotSources.h"
 #include "signalplot/SignalPlot.h"
 #include "signalplot/SvgWriter.h"
-#include "workflow/CaptureImport.h"
+#include "format/CaptureImport.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string FullCapture() {
         }
         timings.push_back(560);
     }
-    std::string raw = kv::workflow::CaptureWordsFromSignal(timings, 38000);
+    std::string raw = kv::format::CaptureWordsFromSignal(timings, 38000);
     raw.resize(kv::device::kCaptureSize, '0');
     return raw;
 }

@@ -5,15 +5,17 @@
 
 #include <string>
 
-#include "codestyle/HexText.h"
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
+#include "format/HexText.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace {
 
 using namespace kv::workflow;
-using kv::codestyle::FormatHex;
+using kv::format::CaptureToHex;
+using kv::format::CaptureWordsFromSignal;
+using kv::format::FormatHex;
 
 // A held NEC key: a full frame, then repeat frames 108 ms apart, until the
 // capture buffer is full; padded with zeros to the buffer's 10240 characters.

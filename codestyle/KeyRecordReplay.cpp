@@ -3,15 +3,16 @@
 #include <cmath>
 #include <cstddef>
 
-#include "codestyle/HexText.h"
-#include "codestyle/ItemCode.h"
 #include "codestyle/Rounding.h"
+#include "format/HexText.h"
+#include "format/ItemCode.h"
 
 namespace kv::codestyle {
 namespace {
 
 constexpr std::size_t kHeaderSize = 10;
-using namespace itemcode;
+using namespace format::itemcode;
+using format::HexDigitValue;
 
 bool ToBytes(std::string_view text, std::vector<int>& bytes) {
     int high = -1;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "codestyle/HexText.h"
 #include "device/RemoteDevice.h"
+#include "format/HexText.h"
 
 namespace kv::device {
 namespace {
@@ -50,13 +50,13 @@ std::string ToHex(const Bytes& bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
     for (std::uint8_t byte : bytes) {
-        codestyle::AppendHexByte(text, byte);
+        format::AppendHexByte(text, byte);
     }
     return text;
 }
 
 std::optional<std::uint8_t> ByteAt(std::string_view text, std::size_t byteIndex) {
-    const auto value = codestyle::ReadHexField(text, byteIndex * 2, 2);
+    const auto value = format::ReadHexField(text, byteIndex * 2, 2);
     if (!value) {
         return std::nullopt;
     }
@@ -64,7 +64,7 @@ std::optional<std::uint8_t> ByteAt(std::string_view text, std::size_t byteIndex)
 }
 
 bool AllHexDigitPairs(std::string_view text) {
-    return text.size() % 2 == 0 && codestyle::IsHexText(text);
+    return text.size() % 2 == 0 && format::IsHexText(text);
 }
 
 }  // namespace

@@ -3,13 +3,15 @@
 #include <cstddef>
 #include <string>
 
+#include "format/Limits.h"
+
 namespace kv::device {
 
 // Buffer sizes the remote's firmware fills; a read always hands back exactly
 // this many characters, zero bytes included.
 inline constexpr std::size_t kBasicInfoSize = 1024;
-inline constexpr std::size_t kKeyCodeTableSize = 12288;
-inline constexpr std::size_t kCaptureSize = 10240;
+inline constexpr std::size_t kKeyCodeTableSize = format::kKeyCodeTableChars;
+inline constexpr std::size_t kCaptureSize = format::kRawCaptureChars;
 // Characters at the start of the basic information that identify one remote.
 inline constexpr std::size_t kRemoteIdentityLength = 30;
 

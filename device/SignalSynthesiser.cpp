@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <random>
 
-#include "device/CaptureWords.h"
 #include "device/IrProtocolEncoders.h"
+#include "format/CaptureWords.h"
 
 namespace kv::device {
 namespace {
@@ -114,8 +114,8 @@ std::string SynthesiseCapture(const SignalRequest& request, const ReceiverModel&
     SignalRequest held = request;
     held.frames = request.frames == 0 ? ShortPressFrames(request.protocol) : request.frames;
     for (; held.frames >= 1; --held.frames) {
-        std::string capture =
-            EncodeCaptureWords(ThroughReceiver(*SynthesiseSignal(held), receiver));
+        const IrSignal received = ThroughReceiver(*SynthesiseSignal(held), receiver);
+        std::string capture = format::EncodeCaptureWords(received.durationsUs, received.carrierKHz);
         if (!capture.empty()) {
             return capture;
         }

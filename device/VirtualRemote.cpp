@@ -14,8 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "codestyle/HexText.h"
 #include "device/FactoryTable.h"
+#include "format/HexText.h"
 
 namespace kv::device {
 namespace {
@@ -80,7 +80,7 @@ std::string CaptureWordsOnly(std::string_view words, std::string& problem) {
         if (std::isspace(byte)) {
             continue;
         }
-        if (codestyle::HexDigitValue(c) < 0) {
+        if (format::HexDigitValue(c) < 0) {
             problem = "采集文件含有非十六进制字符。";
             return {};
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "encoder/CaptureScan.h"
 #include "encoder/FrameTiming.h"
 
@@ -15,7 +15,7 @@ constexpr std::array<std::int8_t, 256> kDigitValues = [] {
     std::array<std::int8_t, 256> values{};
     for (int c = 0; c < 256; ++c) {
         values[static_cast<std::size_t>(c)] =
-            static_cast<std::int8_t>(codestyle::HexDigitValue(static_cast<char>(c)));
+            static_cast<std::int8_t>(format::HexDigitValue(static_cast<char>(c)));
     }
     return values;
 }();

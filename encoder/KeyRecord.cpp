@@ -3,17 +3,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "codestyle/HexText.h"
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
 #include "encoder/PulseTrainEncoding.h"
+#include "format/HexText.h"
 
 namespace kv::encoder {
 
 namespace {
 
-using codestyle::AppendHexByte;
 using codestyle::CodeStyleNode;
+using format::AppendHexByte;
 
 constexpr int kHeaderBytes = 10;
 constexpr int kFixedFirstPartBytes = 10;  // offset, length and the eight bytes before the tables

@@ -5,23 +5,23 @@
 #include <optional>
 #include <vector>
 
-#include "codestyle/HexText.h"
-#include "codestyle/ItemCode.h"
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
 #include "encoder/FramePattern.h"
 #include "encoder/HexGroup.h"
 #include "encoder/PatternLetters.h"
+#include "format/HexText.h"
+#include "format/ItemCode.h"
 
 namespace kv::encoder {
 
 namespace {
 
-using codestyle::AppendHexByte;
 using codestyle::CodeStyleNode;
 using codestyle::TimingValue;
+using format::AppendHexByte;
 
-using namespace codestyle::itemcode;
+using namespace format::itemcode;
 
 constexpr int kMaxByte = 255;
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "workflow/CaptureText.h"
+#include "format/CaptureText.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindowController.h"
@@ -23,7 +23,7 @@ constexpr const char* kRequestWindow = "0:按钮0:{X=310,Y=120}|";
 // Drops a glitch token and its gap group from the front of the capture
 // text, and counts one frame less.
 std::string WithoutGlitchFrame(const std::string& captureText) {
-    const std::optional<CaptureTextParts> parts = SplitCaptureText(captureText);
+    const std::optional<format::CaptureTextParts> parts = format::SplitCaptureText(captureText);
     if (!parts || parts->body.size() < kShortestGlitchBody) {
         return captureText;
     }
@@ -77,11 +77,12 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     captures_.Remember(key.code, collectedCode);
     SetStatus(key.path + texts::kKeyLearning, true);
 
-    const std::string captureText = CaptureToHex(collectedCode);
+    const std::string captureText = format::CaptureToHex(collectedCode);
     std::string record;
     if (!captureText.empty()) {
         const int keyCode = PictureIndex(key.code).value_or(0);
-        record = ports_.encoder.Encode(CaptureTextBody(captureText), keyCode, state_.appDir);
+        record =
+            ports_.encoder.Encode(format::CaptureTextBody(captureText), keyCode, state_.appDir);
         if (!record.empty()) {
             model_.captureLog.AppendLine(record);
         } else {

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 
 namespace kv::workflow {
 namespace {
 
-using codestyle::AppendHex;
-using codestyle::FormatHex;
-using codestyle::IsHexText;
-using codestyle::ParseHex;
+using format::AppendHex;
+using format::FormatHex;
+using format::IsHexText;
+using format::ParseHex;
 
 constexpr std::size_t kEntryChars = 16;
 constexpr std::size_t kPairChars = 4;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cctype>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 
 namespace kv::workflow {
 namespace {
 
-using codestyle::FormatHex;
-using codestyle::IsHexText;
-using codestyle::ParseHex;
+using format::FormatHex;
+using format::IsHexText;
+using format::ParseHex;
 
 constexpr std::size_t kPairChars = 4;
 constexpr std::size_t kEntryChars = 16;

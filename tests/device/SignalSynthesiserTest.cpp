@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "codestyle/HexText.h"
-#include "device/CaptureWords.h"
 #include "device/SignalSynthesiser.h"
+#include "format/CaptureText.h"
+#include "format/CaptureWords.h"
+#include "format/HexText.h"
 #include "tests/support/CaseName.h"
-#include "workflow/CaptureText.h"
 
 namespace kv::device {
 namespace {
@@ -27,8 +27,8 @@ struct CapturedFrame {
 // Reads the frames back from the body of a capture text; fails the test on
 // anything that is not a well-formed capture text.
 std::vector<CapturedFrame> FramesOfCapture(const std::string& raw) {
-    const std::string captureText = workflow::CaptureToHex(raw);
-    const auto parts = workflow::SplitCaptureText(captureText);
+    const std::string captureText = format::CaptureToHex(raw);
+    const auto parts = format::SplitCaptureText(captureText);
     EXPECT_TRUE(parts.has_value()) << "not a capture text: '" << captureText << "'";
     std::vector<CapturedFrame> frames(1);
     if (!parts) {
@@ -38,14 +38,13 @@ std::vector<CapturedFrame> FramesOfCapture(const std::string& raw) {
     for (std::size_t at = 0; at + 4 <= body.size(); at += 4) {
         const std::string_view token = body.substr(at, 4);
         if (token == "FEFE") {
-            frames.back().gapAfterMs =
-                static_cast<int>(*codestyle::ParseHex(body.substr(at + 4, 4)));
+            frames.back().gapAfterMs = static_cast<int>(*format::ParseHex(body.substr(at + 4, 4)));
             at += 8;  // the gap and its closing "EDED"
             frames.emplace_back();
         } else if (token == "EDED") {
             frames.emplace_back();
         } else {
-            frames.back().durationsUs.push_back(static_cast<int>(*codestyle::ParseHex(token)));
+            frames.back().durationsUs.push_back(static_cast<int>(*format::ParseHex(token)));
         }
     }
     frames.pop_back();  // opened after the last end
@@ -428,7 +427,7 @@ TEST(Synthesiser, EveryProtocolFillsTheLongestHeldKeyIntoTheCaptureBuffer) {
                                     kMaxSignalFrames, false};
         const std::string capture = SynthesiseCapture(request, kIdealReceiver);
         EXPECT_FALSE(capture.empty()) << IrProtocolName(protocol);
-        EXPECT_FALSE(workflow::CaptureToHex(capture).empty()) << IrProtocolName(protocol);
+        EXPECT_FALSE(format::CaptureToHex(capture).empty()) << IrProtocolName(protocol);
     }
 }
 
@@ -476,41 +475,6 @@ TEST_F(ReceiverTest, SameSeedSameSignalOtherSeedOtherSignal) {
     EXPECT_EQ(ThroughReceiver(nominal_, kIdealReceiver).durationsUs, nominal_.durationsUs);
 }
 
-// The capture's carrier field is 1000 / (trailer sum / 9) truncated.
-TEST(CaptureWords, TrailerReadsBackAsTheCarrier) {
-    for (int kHz = 30; kHz <= 60; ++kHz) {
-        const std::string captureText =
-            workflow::CaptureToHex(EncodeCaptureWords(IrSignal{kHz, {560.0}}));
-        const auto parts = workflow::SplitCaptureText(captureText);
-        ASSERT_TRUE(parts.has_value()) << kHz;
-        EXPECT_EQ(static_cast<int>(*codestyle::ParseHex(parts->carrier)), kHz);
-        EXPECT_EQ(parts->carrierMarker, "12");
-    }
-    EXPECT_EQ(CarrierTrailerSum(36), 249);
-    EXPECT_EQ(CarrierTrailerSum(38), 236);
-}
-
-TEST(CaptureWords, ShortAndNoneCarriersAreReportedAsNone) {
-    const std::string captureText =
-        workflow::CaptureToHex(EncodeCaptureWords(IrSignal{0, {560.0}}));
-    const auto parts = workflow::SplitCaptureText(captureText);
-    ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(parts->carrier, "00");
-    EXPECT_EQ(parts->carrierMarker, "00");
-}
-
-TEST(CaptureWords, MarkAndSpaceAreStoredWithTheReceiversOffset) {
-    // 560 µs mark: (560 + 58) × 3 = 1854 = 0x73E with the mark bit.
-    // 1690 µs space: (1690 - 58) × 3 = 4896 = 0x1320.
-    const std::string words = EncodeCaptureWords(IrSignal{38, {560.0, 1690.0, 560.0}});
-    EXPECT_EQ(words.substr(0, 12), "873E1320873E");
-    EXPECT_EQ(words.substr(12, 4 * kCaptureEndGapChunks), [] {
-        std::string chunks;
-        for (int i = 0; i < kCaptureEndGapChunks; ++i) chunks += "7FFF";
-        return chunks;
-    }());
-}
-
 struct LongDurationCase {
     const char* name;
     std::vector<double> durations;
@@ -521,7 +485,7 @@ class LongDurationTest : public testing::TestWithParam<LongDurationCase> {};
 
 TEST_P(LongDurationTest, ReadsBackFromTheCapture) {
     const std::vector<CapturedFrame> frames =
-        FramesOfCapture(EncodeCaptureWords(IrSignal{38, GetParam().durations}));
+        FramesOfCapture(format::EncodeCaptureWords(GetParam().durations, 38));
     ExpectSameTimings(frames, GetParam().expected, kConversionToleranceUs);
 }
 
@@ -538,12 +502,6 @@ INSTANTIATE_TEST_SUITE_P(
         LongDurationCase{
             "space_beyond_end_gap", {600.0, 300000.0, 600.0}, {{{600}, 218}, {{600}, 0}}}),
     test::CaseName());
-
-TEST(CaptureWords, RefusesWhatIsNotAMarkFirstSignalOrDoesNotFit) {
-    EXPECT_EQ(EncodeCaptureWords(IrSignal{38, {}}), "");
-    EXPECT_EQ(EncodeCaptureWords(IrSignal{38, {560.0, 560.0}}), "");
-    EXPECT_EQ(EncodeCaptureWords(IrSignal{38, std::vector<double>(2601, 560.0)}), "");
-}
 
 }  // namespace
 }  // namespace kv::device

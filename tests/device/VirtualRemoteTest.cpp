@@ -12,10 +12,10 @@
 #include "device/FactoryTable.h"
 #include "device/RemoteDevice.h"
 #include "device/VirtualRemote.h"
+#include "format/CaptureText.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TemporaryFolder.h"
-#include "workflow/CaptureText.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 
@@ -511,7 +511,7 @@ TEST_F(VirtualRemoteTest, CaptureModeDeliversTheNextPressedKeyOnce) {
         SynthesiseCapture({IrProtocol::Nec, 0x04, 0x08, 0, false}, kIdealReceiver);
     EXPECT_EQ(UpToFirstZero(capture), words);
     EXPECT_EQ(capture.find_first_not_of('\0', words.size()), std::string::npos);
-    EXPECT_FALSE(workflow::CaptureToHex(capture).empty());
+    EXPECT_FALSE(format::CaptureToHex(capture).empty());
 
     // The remote leaves capture mode once it has caught a signal.
     EXPECT_FALSE(remote->InCaptureMode());

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
 #include "provisioning/BackupStore.h"
@@ -23,8 +23,8 @@ inline std::string LearnedKeyRecord(const std::string& code, const std::string& 
                                     const std::string& second) {
     const int d = static_cast<int>(first.size() / 2);
     const int e = static_cast<int>(second.size() / 2);
-    return "0001" + code + "C70A00" + codestyle::FormatHex(d, 2) + codestyle::FormatHex(d + 10, 2) +
-           "00" + codestyle::FormatHex(e, 2) + first + second;
+    return "0001" + code + "C70A00" + format::FormatHex(d, 2) + format::FormatHex(d + 10, 2) +
+           "00" + format::FormatHex(e, 2) + first + second;
 }
 
 // The factory table with TV/POWER and TV/1 learned, as a technician leaves

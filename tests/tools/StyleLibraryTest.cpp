@@ -14,8 +14,8 @@
 #include "device/SignalSynthesiser.h"
 #include "encoder/EncoderState.h"
 #include "encoder/LearnedCodeEncoder.h"
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -37,7 +37,7 @@ struct Learned {
 
 // Learns a raw capture the way the remote's workflow does, style by style in file order.
 Learned LearnRawCapture(const std::string& raw) {
-    const std::string body = workflow::CaptureTextBody(workflow::CaptureToHex(raw));
+    const std::string body = format::CaptureTextBody(format::CaptureToHex(raw));
     encoder::EncoderState state;
     for (const auto& style : ShippedLibrary()) {
         std::string record = encoder::EncodeWithLibrary(body, 0x1C, {style}, state);
@@ -153,7 +153,7 @@ class KernelEncoderFrame : public testing::TestWithParam<KernelCase> {};
 TEST_P(KernelEncoderFrame, IsLearnedByItsOwnStyleAndReplaysFaithfully) {
     const std::vector<double> signal = ParseSigned(GetParam().timings);
     const Learned learned =
-        LearnRawCapture(workflow::CaptureWordsFromSignal(signal, workflow::kDefaultCarrierHz));
+        LearnRawCapture(format::CaptureWordsFromSignal(signal, format::kDefaultCarrierHz));
     EXPECT_EQ(learned.style, GetParam().style);
     EXPECT_EQ(ReplayDifference(learned.record, signal), "");
 }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "device/SignalSynthesiser.h"
+#include "format/CaptureText.h"
 #include "tests/support/CaseName.h"
 #include "tests/tools/KvcodesRun.h"
-#include "workflow/CaptureText.h"
 
 namespace kv::tools::testing {
 namespace {
@@ -21,7 +21,7 @@ TEST_F(SynthCommandTest, PrintsTheRawCaptureOfTheKeyPress) {
     EXPECT_EQ(
         result.out,
         device::SynthesiseCapture({IrProtocol::Nec, 0x04, 0x08, 0, false}, kIdealReceiver) + "\n");
-    EXPECT_FALSE(workflow::CaptureToHex(result.out.substr(0, result.out.size() - 1)).empty());
+    EXPECT_FALSE(format::CaptureToHex(result.out.substr(0, result.out.size() - 1)).empty());
 }
 
 TEST_F(SynthCommandTest, ScancodeMeansWhatTheKernelsScancodeMeans) {
@@ -37,8 +37,8 @@ TEST_F(SynthCommandTest, SeedFramesAndToggleShapeTheCapture) {
     EXPECT_NE(Run("synth rc5 5 12 --seed 5").out, Run("synth rc5 5 12 --seed 6").out);
     EXPECT_NE(Run("synth rc5 5 12 --clean --toggle").out, Run("synth rc5 5 12 --clean").out);
     const std::string held = Run("synth nec 4 8 --frames 3").out;
-    const std::string captureText = workflow::CaptureToHex(held.substr(0, held.size() - 1));
-    const auto parts = workflow::SplitCaptureText(captureText);
+    const std::string captureText = format::CaptureToHex(held.substr(0, held.size() - 1));
+    const auto parts = format::SplitCaptureText(captureText);
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(parts->frames, 3);
 }

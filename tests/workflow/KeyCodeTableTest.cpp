@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace kv::workflow {
 namespace {
 
-using codestyle::FormatHex;
+using format::FormatHex;
 
 std::string KeyRecord(const std::string& code, const std::string& first,
                       const std::string& second) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "format/CaptureText.h"
 #include "tests/workflow/MainWindowFixture.h"
-#include "workflow/CaptureText.h"
 #include "workflow/KeyStateEntries.h"
 
 namespace kv::workflow::testing {
@@ -93,7 +93,7 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     window->OnKeyButtonClicked(Key("00"));
     threads.EndCollection(RawCapture());
 
-    const std::string captureText = CaptureToHex(RawCapture());
+    const std::string captureText = format::CaptureToHex(RawCapture());
     ASSERT_EQ(captureText, "12512001B013A0070FEFE0014EDED");
     EXPECT_EQ(encoder.bodies, std::vector<std::string>{"001B013A0070FEFE0014EDED"});
     EXPECT_EQ(encoder.keyCodes, std::vector<int>{0});
@@ -174,7 +174,7 @@ TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
     converter.reply = KeyRecord("04");
     LearningOn();
     LearnKey("04");
-    const std::string captureText = CaptureToHex(RawCapture());
+    const std::string captureText = format::CaptureToHex(RawCapture());
     const std::string request = "#99|0104\r\n0:按钮0:{X=310,Y=120}|" + captureText + "\r\n";
     EXPECT_EQ(converter.requests, std::vector<std::string>{request});
     EXPECT_EQ(Model().captureLog.Lines(),
@@ -192,7 +192,7 @@ TEST_F(LearningTest, ConverterRequestDropsAGlitchBeforeTheFirstFrame) {
     raw.resize(device::kCaptureSize, '\0');
     LearnKey("00", raw);
     ASSERT_EQ(converter.requests.size(), 1u);
-    const std::string captureText = CaptureToHex(raw);
+    const std::string captureText = format::CaptureToHex(raw);
     ASSERT_EQ(captureText.substr(0, 21), "22512001BFEFE000BEDED");
     EXPECT_EQ(converter.requests[0], "#99|0100\r\n0:按钮0:{X=310,Y=120}|1" +
                                          captureText.substr(1, 4) + captureText.substr(21) +

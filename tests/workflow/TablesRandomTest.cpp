@@ -7,18 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "codestyle/HexText.h"
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
+#include "format/HexText.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 
 namespace kv::workflow {
 namespace {
 
-using codestyle::AppendHex;
-using codestyle::FormatHex;
-using codestyle::ParseHex;
+using format::AppendHex;
+using format::CaptureToHex;
+using format::CaptureWordsFromSignal;
+using format::FormatHex;
+using format::IsImportableCarrier;
+using format::kDefaultCarrierHz;
+using format::ParseHex;
+using format::ParseMeasuredSignal;
+using format::SignalImport;
+using format::SplitCaptureText;
+using format::TimingFormat;
 
 class Random {
   public:

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
 
 namespace kv::corpus {
 
@@ -360,15 +360,15 @@ std::vector<double> ReceivedDurations(const CorpusCapture& capture) {
 
 std::string CaptureWordsOf(const CorpusCapture& capture) {
     const std::vector<double> durations = ReceivedDurations(capture);
-    int carrier = capture.carrierStated ? capture.carrierHz : workflow::kDefaultCarrierHz;
-    if (!workflow::IsImportableCarrier(carrier)) {
-        carrier = workflow::kDefaultCarrierHz;
+    int carrier = capture.carrierStated ? capture.carrierHz : format::kDefaultCarrierHz;
+    if (!format::IsImportableCarrier(carrier)) {
+        carrier = format::kDefaultCarrierHz;
     }
-    return workflow::CaptureWordsFromSignal(durations, carrier);
+    return format::CaptureWordsFromSignal(durations, carrier);
 }
 
 std::string CaptureTextOf(const CorpusCapture& capture) {
-    return workflow::CaptureToHex(CaptureWordsOf(capture));
+    return format::CaptureToHex(CaptureWordsOf(capture));
 }
 
 }  // namespace kv::corpus

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <ostream>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "tools/kvcodes/StylesIo.h"
 
 namespace kv::tools {
@@ -62,7 +62,7 @@ std::optional<int> ParseKeyCodeArgument(std::string_view text) {
     if (text.empty() || text.size() > 2) {
         return std::nullopt;
     }
-    const auto value = codestyle::ParseHex(text);
+    const auto value = format::ParseHex(text);
     return value ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 

@@ -15,8 +15,8 @@
 #include "encoder/LearnedCodeEncoder.h"
 #include "tools/corpus/CorpusFile.h"
 #include "tools/kvcodes/Command.h"
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -108,7 +108,7 @@ class Evaluator {
     Outcome Run(const corpus::CorpusCapture& capture) {
         Outcome outcome;
         outcome.captureText = corpus::CaptureTextOf(capture);
-        const std::string body = workflow::CaptureTextBody(outcome.captureText);
+        const std::string body = format::CaptureTextBody(outcome.captureText);
         if (body.empty()) {
             outcome.failure = "no capture text";
             return outcome;

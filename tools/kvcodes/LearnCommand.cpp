@@ -1,7 +1,7 @@
 #include <ostream>
 
+#include "format/CaptureText.h"
 #include "tools/kvcodes/LearningSteps.h"
-#include "workflow/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -24,7 +24,7 @@ int RunLearn(const std::vector<std::string>& args, CommandIo& io) {
     if (const auto failed = ImportStep(parsed, input, io, kName, words)) {
         return *failed;
     }
-    const std::string captureText = workflow::CaptureToHex(words);
+    const std::string captureText = format::CaptureToHex(words);
     if (captureText.empty()) {
         return NoResult(io, kName, "the imported capture gives no capture text");
     }

@@ -2,28 +2,28 @@
 
 #include "codestyle/CodeStyleLibrary.h"
 #include "encoder/LearnedCodeEncoder.h"
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
 
 namespace kv::tools {
 
 std::optional<int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
                               std::string_view command, std::string& words) {
     const std::string formatName = args.Option("--format").value_or("timings");
-    const auto format = workflow::TimingFormatByName(formatName);
+    const auto format = format::TimingFormatByName(formatName);
     if (!format) {
         return BadInput(io, command,
                         "unknown format " + formatName + " (timings, mode2, pronto or flipper)");
     }
     const std::string button = args.Option("--button").value_or("");
-    if (!button.empty() && *format != workflow::TimingFormat::Flipper) {
+    if (!button.empty() && *format != format::TimingFormat::Flipper) {
         return BadInput(io, command, "--button names a signal of a flipper file");
     }
-    const workflow::SignalImport imported = workflow::ParseMeasuredSignal(text, *format, button);
+    const format::SignalImport imported = format::ParseMeasuredSignal(text, *format, button);
     if (!imported.signal) {
         return BadInput(io, command, imported.error);
     }
-    int carrierHz = imported.signal->carrierHz.value_or(workflow::kDefaultCarrierHz);
+    int carrierHz = imported.signal->carrierHz.value_or(format::kDefaultCarrierHz);
     if (const auto carrier = args.Option("--carrier")) {
         try {
             std::size_t used = 0;
@@ -35,10 +35,10 @@ std::optional<int> ImportStep(const CommandArgs& args, std::string_view text, Co
             carrierHz = -1;
         }
     }
-    if (!workflow::IsImportableCarrier(carrierHz)) {
+    if (!format::IsImportableCarrier(carrierHz)) {
         return BadInput(io, command, "the carrier must be 0 (none) or 12000 to 255000 Hz");
     }
-    words = workflow::CaptureWordsFromSignal(imported.signal->durationsUs, carrierHz);
+    words = format::CaptureWordsFromSignal(imported.signal->durationsUs, carrierHz);
     if (words.empty()) {
         return NoResult(io, command, "not even the first frame fits the remote's capture buffer");
     }
@@ -67,7 +67,7 @@ std::optional<int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
 
 std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest& request,
                               CommandIo& io, std::string_view command, std::string& record) {
-    const std::string body = workflow::CaptureTextBody(captureText);
+    const std::string body = format::CaptureTextBody(captureText);
     if (body.empty()) {
         return BadInput(io, command, "the input is not a capture text");
     }

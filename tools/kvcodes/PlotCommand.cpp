@@ -4,7 +4,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "signalplot/PlotPicture.h"
 #include "signalplot/PlotSources.h"
@@ -13,7 +13,7 @@
 #include "signalplot/SvgWriter.h"
 #include "tools/kvcodes/LearningSteps.h"
 #include "tools/kvcodes/StylesIo.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -49,18 +49,18 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
 std::optional<int> CaptureTextOf(const CommandArgs& args, const std::string& input, CommandIo& io,
                                  std::string& captureText) {
     const std::string compact = WithoutWhiteSpace(input);
-    const std::string format = args.Option("--format").value_or("");
-    if (format == "text" || (format.empty() && workflow::SplitCaptureText(compact))) {
+    const std::string form = args.Option("--format").value_or("");
+    if (form == "text" || (form.empty() && format::SplitCaptureText(compact))) {
         captureText = compact;
-    } else if (format == "raw" || (format.empty() && codestyle::IsHexText(compact) &&
-                                   !workflow::CaptureToHex(compact).empty())) {
-        captureText = workflow::CaptureToHex(compact);
+    } else if (form == "raw" || (form.empty() && format::IsHexText(compact) &&
+                                   !format::CaptureToHex(compact).empty())) {
+        captureText = format::CaptureToHex(compact);
     } else {
         std::string words;
         if (const auto failed = ImportStep(args, input, io, kName, words)) {
             return failed;
         }
-        captureText = workflow::CaptureToHex(words);
+        captureText = format::CaptureToHex(words);
     }
     if (!signalplot::SignalOfCaptureText(captureText)) {
         return BadInput(io, kName, "the input gives no capture text");
@@ -72,7 +72,7 @@ std::optional<int> RecordOf(const CommandArgs& args, const std::string& captureT
                             std::string& record, std::string& missing) {
     if (const auto given = args.Option("--record")) {
         std::error_code error;
-        if (codestyle::IsHexText(*given) && !std::filesystem::exists(*given, error)) {
+        if (format::IsHexText(*given) && !std::filesystem::exists(*given, error)) {
             record = *given;
         } else if (const auto text = ReadInputText(*given, io, kName)) {
             record = WithoutWhiteSpace(*text);
@@ -91,7 +91,7 @@ std::optional<int> RecordOf(const CommandArgs& args, const std::string& captureT
     if (const auto failed = ReadEncodeRequest(request, io, kName, encode)) {
         return failed;
     }
-    const std::string body = workflow::CaptureTextBody(captureText);
+    const std::string body = format::CaptureTextBody(captureText);
     encoder::EncoderState state;
     record = encoder::EncodeLearnedCode(body, encode.keyCode, encode.stylesPath, state);
     if (record.empty()) {

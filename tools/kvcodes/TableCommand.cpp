@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "codestyle/HexText.h"
+#include "format/HexText.h"
 #include "tools/kvcodes/CommandArgs.h"
 #include "tools/kvcodes/StylesIo.h"
 #include "workflow/KeyCodeTable.h"
@@ -73,7 +73,7 @@ int Show(const CommandArgs& args, CommandIo& io) {
 // A file, standard input for "-", or else the argument itself when it is hex.
 std::optional<std::string> TextArgument(const std::string& arg, CommandIo& io) {
     std::error_code error;
-    if (arg != "-" && !std::filesystem::exists(arg, error) && codestyle::IsHexText(arg)) {
+    if (arg != "-" && !std::filesystem::exists(arg, error) && format::IsHexText(arg)) {
         return arg;
     }
     const auto text = ReadInputText(arg, io, "table merge");

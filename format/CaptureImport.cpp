@@ -1,16 +1,14 @@
-#include "workflow/CaptureImport.h"
+#include "format/CaptureImport.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "codestyle/HexText.h"
-#include "device/CaptureWords.h"
+#include "format/CaptureWords.h"
+#include "format/HexText.h"
 
-namespace kv::workflow {
+namespace kv::format {
 namespace {
-
-using codestyle::ParseHex;
 
 constexpr double kLongestDurationUs = 100'000'000.0;  // mode2 starts with a 16.7 s space
 // A space at least this long is stored as overflow chunks and becomes the gap
@@ -345,18 +343,17 @@ std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int c
     if (!IsImportableCarrier(carrierHz)) {
         return {};
     }
-    device::IrSignal signal;
-    signal.carrierKHz = static_cast<int>(std::lround(carrierHz / 1000.0));
-    signal.durationsUs = InWholeMicroseconds(durationsUs);
-    if (signal.durationsUs.size() % 2 == 0) {
+    const int carrierKHz = static_cast<int>(std::lround(carrierHz / 1000.0));
+    std::vector<double> durations = InWholeMicroseconds(durationsUs);
+    if (durations.size() % 2 == 0) {
         return {};
     }
     while (true) {
-        std::string words = device::EncodeCaptureWords(signal);
-        if (!words.empty() || !DropLastFrame(signal.durationsUs)) {
+        std::string words = EncodeCaptureWords(durations, carrierKHz);
+        if (!words.empty() || !DropLastFrame(durations)) {
             return words;
         }
     }
 }
 
-}  // namespace kv::workflow
+}  // namespace kv::format

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace kv::workflow {
+namespace kv::format {
 
 // A signal as a receiver measured it: durations in microseconds, marks and
 // spaces alternating, mark first.
@@ -51,4 +51,4 @@ bool IsImportableCarrier(int carrierHz);
 // the signal holds no mark, or the carrier is not importable.
 std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz);
 
-}  // namespace kv::workflow
+}  // namespace kv::format

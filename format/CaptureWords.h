@@ -1,10 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "device/SignalSynthesiser.h"
-
-namespace kv::device {
+namespace kv::format {
 
 // The remote's capture unit counts in thirds of a microsecond and stores a
 // mark 58 µs longer and a space 58 µs shorter than the light it saw.
@@ -21,14 +20,15 @@ inline constexpr unsigned kCaptureOverflowChunk = 0x7FFF;
 // the signal is over; twenty are needed.
 inline constexpr int kCaptureEndGapChunks = 23;
 
-// Turns a signal into the raw capture text the remote stores: the words, the
+// Turns a signal (durations in microseconds, mark first, alternating; its
+// carrier in kHz) into the raw capture text the remote stores: the words, the
 // end gap, then the two carrier trailer words. Empty when the signal does not
 // fit the capture buffer or is not a mark-first alternation.
-std::string EncodeCaptureWords(const IrSignal& signal);
+std::string EncodeCaptureWords(const std::vector<double>& durationsUs, int carrierKHz);
 
 // The three carrier trailer bytes whose sum the remote reports for a carrier
 // of `kHz`: the sum is read back as 1000 / (sum / 9) truncated, so it is
 // 9000 / kHz rounded down, one less where that division is exact.
 int CarrierTrailerSum(int kHz);
 
-}  // namespace kv::device
+}  // namespace kv::format

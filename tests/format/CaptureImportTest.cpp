@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "workflow/CaptureImport.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
 
-namespace kv::workflow {
+namespace kv::format {
 namespace {
 
 using Durations = std::vector<double>;
@@ -272,4 +272,4 @@ TEST(CaptureWordsFromSignal, RefusesAFirstFrameThatDoesNotFit) {
 }
 
 }  // namespace
-}  // namespace kv::workflow
+}  // namespace kv::format

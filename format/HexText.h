@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::codestyle {
+namespace kv::format {
 
 // The remote's tables, key records and captures, and the texts between the analysis stages,
 // travel as hexadecimal text. Numbers are written in upper case with a minimum of digits and
@@ -88,4 +88,4 @@ inline void AppendHexByte(std::string& out, std::int64_t value) {
     AppendHex(out, static_cast<std::uint64_t>(value) & 0xFFU, 2);
 }
 
-}  // namespace kv::codestyle
+}  // namespace kv::format

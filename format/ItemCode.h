@@ -2,7 +2,7 @@
 
 // The item code of a key record's frame lists, as the remote plays it back: shared by the
 // encoder that writes the lists and by the tools that read them back.
-namespace kv::codestyle::itemcode {
+namespace kv::format::itemcode {
 
 // Duration bytes: the level in the top two bits, the steps less one in the low six.
 inline constexpr int kSpaceBase = 0x80;
@@ -21,4 +21,4 @@ inline constexpr int kMaxGroupSymbols = 16;
 inline constexpr int kTwoLevelPlaceholder = 0x70;
 inline constexpr int kFourLevelPlaceholder = 0x74;
 
-}  // namespace kv::codestyle::itemcode
+}  // namespace kv::format::itemcode

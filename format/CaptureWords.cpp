@@ -1,12 +1,12 @@
-#include "device/CaptureWords.h"
+#include "format/CaptureWords.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "codestyle/HexText.h"
-#include "device/RemoteDevice.h"
+#include "format/HexText.h"
+#include "format/Limits.h"
 
-namespace kv::device {
+namespace kv::format {
 namespace {
 
 constexpr long kLongestWordUnits = kCaptureOverflowChunk;  // 32767, about 10.9 ms
@@ -15,7 +15,7 @@ constexpr long kLongestWordUnits = kCaptureOverflowChunk;  // 32767, about 10.9 
 constexpr long kMostChunksInsideSignal = 19;
 
 void AppendWord(std::string& text, unsigned word) {
-    codestyle::AppendHex(text, word & 0xFFFFU, 4);
+    AppendHex(text, word & 0xFFFFU, 4);
 }
 
 long ToUnits(double us) {
@@ -70,8 +70,7 @@ int CarrierTrailerSum(int kHz) {
     return kNinthsOfMillisecond % kHz == 0 ? sum - 1 : sum;
 }
 
-std::string EncodeCaptureWords(const IrSignal& signal) {
-    const std::vector<double>& durations = signal.durationsUs;
+std::string EncodeCaptureWords(const std::vector<double>& durations, int carrierKHz) {
     if (durations.empty() || durations.size() % 2 == 0) {
         return {};
     }
@@ -86,11 +85,11 @@ std::string EncodeCaptureWords(const IrSignal& signal) {
     for (int i = 0; i < kCaptureEndGapChunks; ++i) {
         AppendWord(text, kCaptureOverflowChunk);
     }
-    AppendCarrierTrailer(text, signal.carrierKHz);
-    if (text.size() > kCaptureSize) {
+    AppendCarrierTrailer(text, carrierKHz);
+    if (text.size() > kRawCaptureChars) {
         return {};
     }
     return text;
 }
 
-}  // namespace kv::device
+}  // namespace kv::format

@@ -1,22 +1,17 @@
-#include "workflow/CaptureText.h"
+#include "format/CaptureText.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "codestyle/HexText.h"
-#include "device/CaptureWords.h"
+#include "format/CaptureWords.h"
+#include "format/HexText.h"
 
-namespace kv::workflow {
+namespace kv::format {
 namespace {
 
-using codestyle::AppendHex;
-using codestyle::FormatHex;
-using codestyle::IsHexText;
-using codestyle::ParseHex;
-
 constexpr std::string_view kChunk = "7FFF";  // 32767 units that go on in the next word
-constexpr std::uint32_t kChunkUnits = device::kCaptureOverflowChunk;
-constexpr std::uint32_t kMarkBit = device::kCaptureMarkBit;
+constexpr std::uint32_t kChunkUnits = kCaptureOverflowChunk;
+constexpr std::uint32_t kMarkBit = kCaptureMarkBit;
 // The receiver stretches marks and shortens spaces by this much.
 constexpr std::int64_t kReceiverSkewUs = 58;
 // A run of this many chunks is the silence that ends the signal.
@@ -283,4 +278,4 @@ std::string CaptureTextBody(std::string_view captureText) {
     return parts ? std::string(parts->body) : std::string();
 }
 
-}  // namespace kv::workflow
+}  // namespace kv::format

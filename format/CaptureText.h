@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace kv::workflow {
+namespace kv::format {
 
 // Turns the raw capture of the remote (16-bit capture words as hex text, in
 // 1/3 µs units, marks with bit 15 set, "7FFF" overflow chunks, an end gap of
@@ -37,4 +37,4 @@ std::optional<CaptureTextParts> SplitCaptureText(std::string_view captureText);
 // the text is not a capture text.
 std::string CaptureTextBody(std::string_view captureText);
 
-}  // namespace kv::workflow
+}  // namespace kv::format

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "codestyle/HexText.h"
-#include "workflow/CaptureText.h"
+#include "format/CaptureText.h"
+#include "format/HexText.h"
 
-namespace kv::workflow {
+namespace kv::format {
 namespace {
 
-using codestyle::FormatHex;
+using format::FormatHex;
 
 std::string Words(std::initializer_list<std::string> words) {
     std::string raw;
@@ -214,4 +214,4 @@ TEST(SplitCaptureText, RefusesTextsThatAreNotCaptureTexts) {
 }
 
 }  // namespace
-}  // namespace kv::workflow
+}  // namespace kv::format
