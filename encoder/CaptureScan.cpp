@@ -9,12 +9,6 @@ namespace kv::encoder {
 
 namespace {
 
-enum class FrameCheck {
-    kFails,
-    kHeadOnly,  // nothing after the head but the terminator: the head is merged as it stands
-    kDecode,
-};
-
 FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const CaptureFrame& frame,
                       HeadStrip& strip) {
     const Group* groups = buffers.capture.Groups(frame);
@@ -105,26 +99,27 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
 bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTable& table,
                  ScanBuffers& buffers, std::string& merged) {
     merged.clear();
-    std::size_t frames = 0;
-    HeadStrip strip;
-    while (frames < pattern.size()) {
-        const CaptureFrame& frame = *buffers.capture.Frame(frames);
-        if (CheckFrame(pattern[frames], buffers, frame, strip) == FrameCheck::kFails) {
+    std::vector<FrameChecked>& checked = buffers.checked;
+    checked.clear();
+    while (checked.size() < pattern.size()) {
+        const CaptureFrame& frame = *buffers.capture.Frame(checked.size());
+        FrameChecked& check = checked.emplace_back();
+        check.outcome = CheckFrame(pattern[checked.size() - 1], buffers, frame, check.strip);
+        if (check.outcome == FrameCheck::kFails) {
             return false;
         }
-        ++frames;
         if (frame.last) {
             break;
         }
     }
-    for (std::size_t f = 0; f < frames; ++f) {
-        const CaptureFrame& frame = *buffers.capture.Frame(f);
+    for (std::size_t f = 0; f < checked.size(); ++f) {
         const PatternFrame& part = pattern[f];
-        if (CheckFrame(part, buffers, frame, strip) == FrameCheck::kHeadOnly) {
+        if (checked[f].outcome == FrameCheck::kHeadOnly) {
             merged.append(part.Head());
             continue;
         }
-        if (!MergeFrame(part, frame, strip, table, buffers, merged)) {
+        if (!MergeFrame(part, *buffers.capture.Frame(f), checked[f].strip, table, buffers,
+                        merged)) {
             merged.clear();
             return false;
         }

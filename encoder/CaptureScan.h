@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "encoder/CaptureGroups.h"
+#include "encoder/FrameHead.h"
 #include "encoder/PatternFrames.h"
 #include "encoder/SymbolTimingTable.h"
 
@@ -14,9 +15,21 @@ namespace kv::encoder {
 // single-frame capture. It measures nothing, so it takes no part in the frame timing check.
 inline constexpr std::string_view kMadeUpEndOfSingleFrame = "FEFE0014EDED";
 
+// What the checks that need no decoder found for one frame.
+enum class FrameCheck {
+    kFails,
+    kHeadOnly,  // nothing after the head but the terminator: the head is merged as it stands
+    kDecode,
+};
+struct FrameChecked {
+    FrameCheck outcome = FrameCheck::kFails;
+    HeadStrip strip;
+};
+
 // Buffers a scan reuses from capture to capture, so that trying a style allocates nothing.
 struct ScanBuffers {
     CaptureFrames capture;
+    std::vector<FrameChecked> checked;
     std::vector<Group> scratch;
     std::string text;
 };
