@@ -146,8 +146,10 @@ TEST(ReplayFidelity, TheFirstRepeatCountsWhereTheCaptureHasOne) {
     EXPECT_EQ(CompareFirstFrameAndRepeat(captured, repeatFrame), "");
     EXPECT_NE(CompareFirstFrameAndRepeat(captured, fullRepeat), "");
     // A single frame has no repeat to compare; a replay without one is not held against it.
-    EXPECT_EQ(CompareFirstFrameAndRepeat({9000, 4500, 560}, fullRepeat), "");
-    EXPECT_NE(CompareFirstFrameAndRepeat(captured, {9000, -4500, 560}), "");
+    const std::vector<std::int64_t> single{9000, 4500, 560};
+    const std::vector<std::int64_t> noRepeat{9000, -4500, 560};
+    EXPECT_EQ(CompareFirstFrameAndRepeat(single, fullRepeat), "");
+    EXPECT_NE(CompareFirstFrameAndRepeat(captured, noRepeat), "");
 }
 
 TEST(ReplayFidelity, SplitsFramesAtSpacesTheCaptureTakesForGaps) {
