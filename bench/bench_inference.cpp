@@ -39,8 +39,8 @@ void BM_InferKeyRecord(benchmark::State& state, kv::device::IrProtocol protocol,
     kv::encoder::EncoderState encoderState;
     kv::inference::InferredKeyRecord inferred;
     for (auto _ : state) {
-        inferred = kv::inference::InferKeyRecord(capture.body, capture.carrierKHz, 0x1C,
-                                                 encoderState);
+        inferred =
+            kv::inference::InferKeyRecord(capture.body, capture.carrierKHz, 0x1C, encoderState);
         benchmark::DoNotOptimize(inferred.record);
     }
     if (inferred.record.empty()) {

@@ -37,10 +37,10 @@ std::vector<int> FieldsOf(const codestyle::FrameLayout& layout, const FieldTable
 }
 
 struct MergedFrames {
-    std::size_t frames = 0;       // frames the text holds, the last perhaps without marker
+    std::size_t frames = 0;  // frames the text holds, the last perhaps without marker
     bool lastHasMarker = true;
-    char marker = 't';            // the letter of the first marker
-    std::string firstLetters;     // the symbols of the first frame
+    char marker = 't';         // the letter of the first marker
+    std::string firstLetters;  // the symbols of the first frame
 };
 
 MergedFrames ReadMerged(std::string_view merged) {
@@ -90,9 +90,9 @@ std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std:
     const std::vector<int> firstFields = FieldsOf(style.layouts[0], fields);
     int written = -1;
     for (std::size_t i = 0; i < read.frames; ++i) {
-        written = std::max<int>(
-            written, static_cast<int>(codestyle::TimingMagnitude(style.sequence[i]) >>
-                                      codestyle::kElementLayoutShift));
+        written =
+            std::max<int>(written, static_cast<int>(codestyle::TimingMagnitude(style.sequence[i]) >>
+                                                    codestyle::kElementLayoutShift));
     }
     const auto marker = [&] { return std::string(1, read.marker) + "0000"; };
     std::string filled = merged;
@@ -117,8 +117,9 @@ std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std:
         for (std::size_t v = 0; v < values.count; ++v) {
             const TimingValue value = values.values[v];
             if (codestyle::IsDurationKind(value)) {
-                AppendHex4(filled, static_cast<std::uint64_t>(
-                                       std::llabs(codestyle::TimingToDuration(value, style)) / 100));
+                AppendHex4(filled,
+                           static_cast<std::uint64_t>(
+                               std::llabs(codestyle::TimingToDuration(value, style)) / 100));
                 continue;
             }
             const std::vector<int> counts = FieldsOf({1, {value}}, fields);

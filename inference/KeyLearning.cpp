@@ -6,8 +6,7 @@
 namespace kv::inference {
 
 LearnedKey LearnWithLibrary(std::string_view captureBody, int keyCode,
-                            const encoder::CompiledLibrary& library,
-                            encoder::EncoderState& state) {
+                            const encoder::CompiledLibrary& library, encoder::EncoderState& state) {
     LearnedKey learned;
     learned.record = encoder::EncodeWithLibrary(captureBody, keyCode, library, state);
     if (learned.record.empty() || state.takenBy < 0 ||
@@ -32,6 +31,8 @@ LearnedKey LearnByInference(std::string_view captureBody, int carrierKHz, int ke
     }
     learned.takenBy = std::string(kInferredStyleName);
     learned.shape = std::move(inferred.shape);
+    learned.styleSource =
+        StyleSourceText(inferred.style, "inferred from a capture: " + learned.shape);
     learned.explanation = std::move(inferred.explanation);
     return learned;
 }

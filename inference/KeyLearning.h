@@ -14,13 +14,13 @@ struct LearnedKey {
     std::string takenBy;      // the library style's name, or "inferred"
     std::string explanation;  // one line for a style; the inference's lines for "inferred"
     std::string shape;        // the inferred shape; empty for a library style
+    std::string styleSource;  // the inferred style as an entry of the library source
     std::string reason;       // why nothing took the capture
 };
 
 // The encoder over the library; the record names the style that took the capture.
 LearnedKey LearnWithLibrary(std::string_view captureBody, int keyCode,
-                            const encoder::CompiledLibrary& library,
-                            encoder::EncoderState& state);
+                            const encoder::CompiledLibrary& library, encoder::EncoderState& state);
 
 // The inference, for a capture no style took.
 LearnedKey LearnByInference(std::string_view captureBody, int carrierKHz, int keyCode,

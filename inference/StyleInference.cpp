@@ -63,9 +63,9 @@ std::vector<Cluster> ClusterDurations(std::vector<int> values) {
     for (std::size_t i = 0; i <= values.size(); ++i) {
         const bool split =
             i == values.size() ||
-            (i > 0 && values[i] - values[i - 1] >
-                          std::max(kMinClusterGapUs,
-                                   static_cast<int>(values[i - 1] * kClusterGapRatio)));
+            (i > 0 &&
+             values[i] - values[i - 1] >
+                 std::max(kMinClusterGapUs, static_cast<int>(values[i - 1] * kClusterGapRatio)));
         if (i > first && split) {
             Cluster cluster;
             cluster.low = values[first];
@@ -124,10 +124,9 @@ Analysis Analyse(const std::vector<CapturedFrame>& frames) {
         for (std::size_t i = 0; i + 1 < frame.durationsUs.size(); i += 2) {
             const int mark = ClusterOf(analysis.marks, frame.durationsUs[i]);
             const int space = ClusterOf(analysis.spaces, frame.durationsUs[i + 1]);
-            auto found = std::find_if(analysis.pairs.begin(), analysis.pairs.end(),
-                                      [&](const PairType& p) {
-                                          return p.mark == mark && p.space == space;
-                                      });
+            auto found =
+                std::find_if(analysis.pairs.begin(), analysis.pairs.end(),
+                             [&](const PairType& p) { return p.mark == mark && p.space == space; });
             if (found == analysis.pairs.end()) {
                 analysis.pairs.push_back({mark, space, 0});
                 found = analysis.pairs.end() - 1;
@@ -168,8 +167,8 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
         candidates.push_back({{{mark, -mark}, {mark, -2 * mark}}, "marks"});
         return candidates;
     }
-    const int top2 = analysis.pairs[0].count +
-                     (analysis.pairs.size() > 1 ? analysis.pairs[1].count : 0);
+    const int top2 =
+        analysis.pairs[0].count + (analysis.pairs.size() > 1 ? analysis.pairs[1].count : 0);
     Candidate twoLevel{{pairSymbol(analysis.pairs[0])}, "pairs"};
     if (analysis.pairs.size() > 1) {
         twoLevel.symbols.push_back(pairSymbol(analysis.pairs[1]));
@@ -256,14 +255,25 @@ std::optional<FrameLayout> LayoutOfFrame(const CapturedFrame& frame,
                                          const encoder::SymbolTimingTable& table,
                                          int durationsPerSymbol, bool fourLevel,
                                          const Quantiser& quantiser) {
-    const std::string decoded = encoder::DecodeFrameMarkFirst(frame.text, table);
+    std::string decoded = encoder::DecodeFrameMarkFirst(frame.text, table);
+    if (decoded.find_first_of("uvwx") == std::string::npos) {
+        // A frame of durations only would be all head, and every decoder would hand on the
+        // same text of it, which the record writer then takes for the following frames too.
+        // The splitting decoder ends such a frame in a letter when its last mark starts a
+        // symbol, and is then the only decoder that matches it.
+        std::string split = encoder::DecodeSplitFrameMarkFirst(frame.text, table);
+        if (split.find_first_of("uvwx") != std::string::npos) {
+            decoded = std::move(split);
+        }
+    }
     FrameLayout layout;
     const std::size_t groupLimit = fourLevel ? 4 : 8;
     std::size_t run = 0;
     const auto closeRun = [&] {
         while (run > 0) {
             const std::size_t count = std::min(run, groupLimit);
-            layout.items.push_back(codestyle::SymbolGroupValue(static_cast<std::uint32_t>(count), 0));
+            layout.items.push_back(
+                codestyle::SymbolGroupValue(static_cast<std::uint32_t>(count), 0));
             run -= count;
         }
     };
@@ -334,13 +344,18 @@ double PeriodUs(const CapturedFrame& frame) {
     return sum + 1000.0 * frame.gapMs;
 }
 
-bool RealGap(const CapturedFrame& frame) { return frame.gapMs >= 0 && !frame.madeUpGap; }
+bool RealGap(const CapturedFrame& frame) {
+    return frame.gapMs >= 0 && !frame.madeUpGap;
+}
 
 // The element times for a sequence of `length` elements whose last `repeat` repeat, checked
 // as the scan checks them: the frame at pattern position p against the marker of position p+1.
-std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedFrame>& frames,
-                                                     int length, int repeat,
-                                                     std::int64_t maxAmount, std::string& why) {
+enum class TimeKinds { kPeriods, kGaps, kEither };
+
+std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<CapturedFrame>& frames,
+                                                       int length, int repeat,
+                                                       std::int64_t maxAmount, TimeKinds kinds,
+                                                       std::string& why) {
     const auto elementAt = [&](int position) {
         return position < length ? position : length - repeat + (position - length);
     };
@@ -358,9 +373,11 @@ std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedF
             const double lengthMs = PeriodUs(frames.front()) / 1000.0 -
                                     (RealGap(frames.front()) ? frames.front().gapMs : 0) -
                                     (frames.front().madeUpGap ? frames.front().gapMs : 0);
-            time.period = true;
-            time.amount = static_cast<std::uint32_t>(codestyle::RoundToInteger(
-                100.0 * std::max(kSingleFramePeriodMs, lengthMs + kSingleFrameGapMs)));
+            time.period = kinds != TimeKinds::kGaps;
+            const double ms = time.period
+                                  ? std::max(kSingleFramePeriodMs, lengthMs + kSingleFrameGapMs)
+                                  : std::max(kSingleFramePeriodMs - lengthMs, kSingleFrameGapMs);
+            time.amount = static_cast<std::uint32_t>(codestyle::RoundToInteger(100.0 * ms));
         } else {
             double periodSum = 0;
             double gapSum = 0;
@@ -387,13 +404,13 @@ std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedF
                 }
                 return true;
             };
-            if (fits(periodAmount, true)) {
+            if (kinds != TimeKinds::kGaps && fits(periodAmount, true)) {
                 time = {true, periodAmount};
-            } else if (fits(gapAmount, false)) {
+            } else if (kinds != TimeKinds::kPeriods && fits(gapAmount, false)) {
                 time = {false, gapAmount};
             } else {
-                why = "the gaps after the frames of element " + std::to_string(element) +
-                      " disagree";
+                why =
+                    "the gaps after the frames of element " + std::to_string(element) + " disagree";
                 return std::nullopt;
             }
         }
@@ -406,6 +423,20 @@ std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedF
         times.push_back(time);
     }
     return times;
+}
+
+// The element times, all periods or all gaps where they fit: the record writer skips a frame's
+// text up to the first period marker of the whole text, or when there is none, the first gap
+// marker, so markers of both kinds would make it skip frames.
+std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedFrame>& frames,
+                                                     int length, int repeat, std::int64_t maxAmount,
+                                                     std::string& why) {
+    for (const TimeKinds kinds : {TimeKinds::kPeriods, TimeKinds::kGaps, TimeKinds::kEither}) {
+        if (auto times = ElementTimesOf(frames, length, repeat, maxAmount, kinds, why)) {
+            return times;
+        }
+    }
+    return std::nullopt;
 }
 
 // The sequence: the shortest start of the frames, and how many of its last elements repeat,
@@ -466,13 +497,15 @@ std::optional<Plan> PlanSequence(const std::vector<int>& ids,
     return make(length, 0);
 }
 
-std::string Us(int us) { return std::to_string(us) + " µs"; }
+std::string Us(int us) {
+    return std::to_string(us) + " µs";
+}
 
 std::string DescribeClusters(const std::vector<Cluster>& clusters) {
     std::string text;
     for (const Cluster& c : clusters) {
-        text += (text.empty() ? "" : ", ") + std::to_string(c.center) + " ×" +
-                std::to_string(c.count);
+        text +=
+            (text.empty() ? "" : ", ") + std::to_string(c.center) + " ×" + std::to_string(c.count);
     }
     return text;
 }
@@ -684,10 +717,10 @@ Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
     style.sequence[0] = codestyle::ElementValue(codestyle::TimingKind::kGapElement, 0, 0);
     for (std::size_t i = 1; i < plan->layouts.size(); ++i) {
         const ElementTime& time = plan->times[i - 1];
-        style.sequence[i] = codestyle::ElementValue(
-            time.period ? codestyle::TimingKind::kPeriodElement
-                        : codestyle::TimingKind::kGapElement,
-            static_cast<std::uint32_t>(plan->layouts[i]), time.amount);
+        style.sequence[i] =
+            codestyle::ElementValue(time.period ? codestyle::TimingKind::kPeriodElement
+                                                : codestyle::TimingKind::kGapElement,
+                                    static_cast<std::uint32_t>(plan->layouts[i]), time.amount);
     }
     style.repeatCount = static_cast<std::uint8_t>(plan->repeat);
 
@@ -741,8 +774,12 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
         result.reason = captured.error;
         return result;
     }
-    if (captured.frames.front().durationsUs.size() < kFewestDurations) {
-        result.reason = "the first frame holds fewer than 3 durations: too little to carry a code";
+    std::size_t mostDurations = 0;
+    for (const CapturedFrame& frame : captured.frames) {
+        mostDurations = std::max(mostDurations, frame.durationsUs.size());
+    }
+    if (mostDurations < kFewestDurations) {
+        result.reason = "every frame holds fewer than 3 durations: too little to carry a code";
         return result;
     }
     CodeStyleNode carrierOnly;
@@ -770,23 +807,23 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
         }
         // The finest step that holds the longest symbol duration in one duration byte.
         int stepUnits = std::max<int>(
-            2, static_cast<int>(std::ceil(longest * 100.0 /
-                                          (kMaxStepsPerSymbolDuration * static_cast<double>(unit)))));
+            2, static_cast<int>(std::ceil(
+                   longest * 100.0 / (kMaxStepsPerSymbolDuration * static_cast<double>(unit)))));
         for (int attemptIndex = 0; attemptIndex < kStepAttempts; ++attemptIndex) {
             Attempt attempt = TryCandidate(candidate, captured, carrierOnly, unit, stepUnits,
                                            captureBody, keyCode, state);
             if (!attempt.result.record.empty()) {
                 InferredKeyRecord found = std::move(attempt.result);
-                found.explanation =
-                    "inferred: " + found.shape + "\nmarks (µs ×count): " +
-                    DescribeClusters(analysis.marks) +
-                    "\nspaces (µs ×count): " + DescribeClusters(analysis.spaces) + "\nsymbols:";
+                found.explanation = "inferred: " + found.shape +
+                                    "\nmarks (µs ×count): " + DescribeClusters(analysis.marks) +
+                                    "\nspaces (µs ×count): " + DescribeClusters(analysis.spaces) +
+                                    "\nsymbols:";
                 for (std::size_t s = 0; s < found.style.symbolCount; ++s) {
                     found.explanation += " " + std::to_string(s) + " =";
                     for (std::size_t i = 0; i < found.style.symbolShapes[s].count; ++i) {
-                        found.explanation += " " + SignedUs(codestyle::TimingToDuration(
-                                                       found.style.symbolShapes[s].values[i],
-                                                       found.style));
+                        found.explanation +=
+                            " " + SignedUs(codestyle::TimingToDuration(
+                                      found.style.symbolShapes[s].values[i], found.style));
                     }
                     found.explanation += s + 1 < found.style.symbolCount ? "," : "";
                 }
@@ -798,10 +835,10 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
                 for (std::size_t i = 1; i < found.style.sequenceLength; ++i) {
                     const TimingValue e = found.style.sequence[i];
                     const std::uint32_t m = codestyle::TimingMagnitude(e);
-                    found.explanation += ", " + std::to_string(m >> codestyle::kElementLayoutShift) +
-                                         (codestyle::IsPeriodElement(e) ? " period " : " gap ") +
-                                         std::to_string((m & codestyle::kElementAmountMask) / 100) +
-                                         " ms";
+                    found.explanation +=
+                        ", " + std::to_string(m >> codestyle::kElementLayoutShift) +
+                        (codestyle::IsPeriodElement(e) ? " period " : " gap ") +
+                        std::to_string((m & codestyle::kElementAmountMask) / 100) + " ms";
                 }
                 found.explanation +=
                     "; the last " + std::to_string(found.style.repeatCount) + " repeat\n";

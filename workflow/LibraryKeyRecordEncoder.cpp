@@ -1,7 +1,7 @@
 #include "workflow/LibraryKeyRecordEncoder.h"
 
-#include "encoder/LearnedCodeEncoder.h"
 #include "codestyle/HexText.h"
+#include "encoder/LearnedCodeEncoder.h"
 #include "inference/KeyLearning.h"
 #include "workflow/CaptureText.h"
 

@@ -1,5 +1,3 @@
-#include "encoder/RepeatFill.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "codestyle/KeyRecordReplay.h"
 #include "encoder/HexGroup.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "encoder/RepeatFill.h"
 
 namespace kv::encoder {
 namespace {
@@ -49,8 +48,8 @@ std::vector<std::vector<int>> Groups(const std::vector<codestyle::KeyRecordItem>
 
 codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::CodeStyleNode& style) {
     EncoderState state;
-    const std::string record = EncodeWithLibrary(body, 0x1C, codestyle::ArrCodeStyleNode{style},
-                                                 state);
+    const std::string record =
+        EncodeWithLibrary(body, 0x1C, codestyle::ArrCodeStyleNode{style}, state);
     std::string why;
     const auto model = codestyle::ParseKeyRecord(record, &why);
     EXPECT_TRUE(model) << why;
@@ -60,8 +59,8 @@ codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::Code
 TEST(RepeatFill, ARepeatWithTheFirstFramesFieldsTakesItsData) {
     const auto styles = codestyle::CompileCodeStyleSource(kStyles);
     ASSERT_EQ(styles.error, "");
-    const auto model = Encoded(SingleFrame(8400, 4200, 0xA55A, 16, 526, 526, 1574),
-                               styles.entries[0].style);
+    const auto model =
+        Encoded(SingleFrame(8400, 4200, 0xA55A, 16, 526, 526, 1574), styles.entries[0].style);
     ASSERT_EQ(model.lists.size(), 2u);
     // The repeat's two groups carry the first frame's 16 bits.
     const std::vector<int> low = {0, 1, 0, 1, 1, 0, 1, 0};  // 0x5A, least significant first
@@ -76,7 +75,10 @@ TEST(RepeatFill, ARepeatWithoutDataIsLeftAlone) {
     const std::string body = SingleFrame(9000, 4500, 0xF708FB04, 32, 560, 560, 1690);
     const codestyle::CodeStyleNode& nec = styles.entries[1].style;
     FieldTables fields;
-    const std::string merged = "2328" "1194" + std::string(32, 'u') + "0267t0015";
+    const std::string merged =
+        "2328"
+        "1194" +
+        std::string(32, 'u') + "0267t0015";
     EXPECT_EQ(FillRepeatFromFirstFrame(nec, merged, fields), merged);
     EXPECT_TRUE(Groups(Encoded(body, nec).lists[1]).empty());
 }

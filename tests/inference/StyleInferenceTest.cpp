@@ -1,5 +1,3 @@
-#include "inference/StyleInference.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include "device/FactoryTable.h"
 #include "device/SignalSynthesiser.h"
 #include "inference/CaptureFrames.h"
+#include "inference/StyleInference.h"
 #include "workflow/CaptureImport.h"
 #include "workflow/CaptureText.h"
 #include "workflow/KeyCodeTable.h"
@@ -53,7 +52,8 @@ Capture FromCaptureText(const std::string& captureText) {
         return capture;
     }
     capture.body = std::string(parts->body);
-    capture.carrierKHz = static_cast<int>(codestyle::ReadHexField(parts->carrier, 0, 2).value_or(0));
+    capture.carrierKHz =
+        static_cast<int>(codestyle::ReadHexField(parts->carrier, 0, 2).value_or(0));
     capture.durationsUs = DurationsOf(capture.body);
     return capture;
 }
@@ -75,8 +75,8 @@ void ExpectFaithfulRecord(const InferredKeyRecord& inferred, const Capture& capt
                                                     codestyle::ReplayKeyRecord(*model)),
               "")
         << inferred.explanation;
-    const std::string table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
-                                                       inferred.record);
+    const std::string table =
+        workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), inferred.record);
     ASSERT_FALSE(table.empty());
     EXPECT_TRUE(workflow::IsWritableKeyCodeTable(table));
 }
@@ -155,17 +155,17 @@ TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, InferredShape,
-    testing::Values(
-        ShapeCase{"nec_repeat_frames", device::IrProtocol::Nec, 3,
-                  "pulse distance, distinct repeat frame"},
-        ShapeCase{"nec_single", device::IrProtocol::Nec, 1, "pulse distance, single frame"},
-        ShapeCase{"sony_identical", device::IrProtocol::Sony12, 3,
-                  "pulse width, identical repeats"},
-        ShapeCase{"rc5_biphase", device::IrProtocol::Rc5, 1, "bi-phase, single frame"},
-        ShapeCase{"jvc_headless_repeats", device::IrProtocol::Jvc, 3,
-                  "pulse distance, distinct repeat frame"},
-        ShapeCase{"sharp_alternating", device::IrProtocol::Sharp, 4,
-                  "pulse distance, alternating repeats"}),
+    testing::Values(ShapeCase{"nec_repeat_frames", device::IrProtocol::Nec, 3,
+                              "pulse distance, distinct repeat frame"},
+                    ShapeCase{"nec_single", device::IrProtocol::Nec, 1,
+                              "pulse distance, single frame"},
+                    ShapeCase{"sony_identical", device::IrProtocol::Sony12, 3,
+                              "pulse width, identical repeats"},
+                    ShapeCase{"rc5_biphase", device::IrProtocol::Rc5, 1, "bi-phase, single frame"},
+                    ShapeCase{"jvc_headless_repeats", device::IrProtocol::Jvc, 3,
+                              "pulse distance, distinct repeat frame"},
+                    ShapeCase{"sharp_alternating", device::IrProtocol::Sharp, 4,
+                              "pulse distance, alternating repeats"}),
     [](const testing::TestParamInfo<ShapeCase>& param) { return std::string(param.param.name); });
 
 TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
@@ -249,9 +249,10 @@ TEST_P(InferenceOfBadCaptures, GiveNoRecordButAReason) {
     EXPECT_NE(inferred.reason.find(GetParam().reason), std::string::npos) << inferred.reason;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCaptures()),
-    [](const testing::TestParamInfo<BadCapture>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCaptures()),
+                         [](const testing::TestParamInfo<BadCapture>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(StyleInference, RefusesAKeyCodeOutsideAByte) {
     encoder::EncoderState state;

@@ -161,8 +161,8 @@ TEST_F(NecEndToEnd, LearnInfersWhatNoStyleTakesAndExplainsIt) {
     const RunResult result = Run("learn --explain --styles nec.csl --key 1C", sony);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.err.rfind("inferred: pulse width, single frame\n", 0), 0u) << result.err;
-    for (const char* part : {"marks (µs ×count): ", "symbols: 0 = +", "layout 0: +24",
-                             "sequence: 0, 0 period "}) {
+    for (const char* part :
+         {"marks (µs ×count): ", "symbols: 0 = +", "layout 0: +24", "sequence: 0, 0 period "}) {
         EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
     }
     const std::string record = Line(result);

@@ -1,5 +1,3 @@
-#include "workflow/InferringConverter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 #include "device/SignalSynthesiser.h"
 #include "tests/workflow/WorkflowFakes.h"
 #include "workflow/CaptureText.h"
+#include "workflow/InferringConverter.h"
 
 namespace kv::workflow {
 namespace {
@@ -54,7 +53,10 @@ TEST(InferringConverter, SaysWhyWhenItCannotInfer) {
     FakeConverter external;
     InferringConverter converter(external);
     // A lone mark of 560 µs.
-    EXPECT_EQ(converter.Cominput(RequestFor("12612" "0230" "FEFE0014EDED")), "");
+    EXPECT_EQ(converter.Cominput(RequestFor("12612"
+                                            "0230"
+                                            "FEFE0014EDED")),
+              "");
     EXPECT_NE(converter.LastExplanation().find("fewer than 3 durations"), std::string::npos)
         << converter.LastExplanation();
     EXPECT_EQ(converter.Cominput("not a request"), "");

@@ -19,8 +19,8 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
         return *failed;
     }
     std::string record;
-    if (const auto failed = EncodeStep(WithoutWhiteSpace(input), request, io, kName, record,
-                                       nullptr, false)) {
+    if (const auto failed =
+            EncodeStep(WithoutWhiteSpace(input), request, io, kName, record, nullptr, false)) {
         return *failed;
     }
     io.out << record << '\n';

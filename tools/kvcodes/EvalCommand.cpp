@@ -69,7 +69,7 @@ struct ShapeCounts {
 constexpr int kInferred = -2;
 
 struct Outcome {
-    int style = -1;  // the style that took the capture, kInferred, or -1
+    int style = -1;     // the style that took the capture, kInferred, or -1
     std::string shape;  // of an inferred record
     std::string failure;
     std::string captureText;
@@ -133,8 +133,8 @@ class Evaluator {
         // As the program learns: the library's styles, then the inference.
         const auto carrier = codestyle::ReadHexField(parts->carrier, 0, 2);
         inference::LearnedKey learned =
-            inference::LearnKey(parts->body, static_cast<int>(carrier.value_or(0)),
-                                kEvalKeyCode, library_, state_, true);
+            inference::LearnKey(parts->body, static_cast<int>(carrier.value_or(0)), kEvalKeyCode,
+                                library_, state_, true);
         if (learned.record.empty()) {
             outcome.failure = learned.reason;
             return outcome;
@@ -294,13 +294,12 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
             shape.faithful += outcome.failure.empty() ? 1 : 0;
         }
         if (options->failures && !outcome.failure.empty()) {
-            failures.push_back(capture.id + " | " + label + " | " +
-                               (outcome.style >= 0
-                                    ? library[static_cast<std::size_t>(outcome.style)].name
-                                    : outcome.style == kInferred
-                                          ? std::string(inference::kInferredStyleName)
-                                          : std::string("-")) +
-                               " | " + outcome.failure);
+            failures.push_back(
+                capture.id + " | " + label + " | " +
+                (outcome.style >= 0 ? library[static_cast<std::size_t>(outcome.style)].name
+                 : outcome.style == kInferred ? std::string(inference::kInferredStyleName)
+                                              : std::string("-")) +
+                " | " + outcome.failure);
         }
     }
     const int unreadable = reader.UnreadableLines();

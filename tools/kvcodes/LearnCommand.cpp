@@ -55,8 +55,9 @@ KVCODES_COMMAND(kName, "timings -> key record (import, capture-text, encode)",
                 "and encodes it as `encode` does: with the first library style that fits, or\n"
                 "else with a style inferred from the capture. --explain writes to stderr how\n"
                 "the key was learned: the style's name, or \"inferred\" with the clusters of\n"
-                "marks and spaces, the symbols, the layouts and the sequence. Exit 1 when\n"
-                "neither works (the reason on stderr).\n",
+                "marks and spaces, the symbols, the layouts and the sequence, and the style\n"
+                "as an entry of the library source. Exit 1 when neither works (the reason\n"
+                "on stderr).\n",
                 RunLearn);
 
 }  // namespace

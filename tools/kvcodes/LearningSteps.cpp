@@ -88,11 +88,16 @@ std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest&
                       : inference::LearnWithLibrary(parts->body, request.keyCode, compiled, state);
     if (explanation != nullptr) {
         *explanation = learned.record.empty() ? learned.reason : learned.explanation;
+        if (!learned.styleSource.empty()) {
+            // An entry of the library source: it compiles with `kvcodes styles compile`.
+            *explanation += "as a library style:\n" + learned.styleSource + "\n";
+        }
     }
     if (learned.record.empty()) {
         return NoResult(io, command,
                         withInference ? "no code style fits the capture, and it could not be "
-                                        "inferred: " + learned.reason
+                                        "inferred: " +
+                                            learned.reason
                                       : "no code style fits the capture");
     }
     record = std::move(learned.record);
