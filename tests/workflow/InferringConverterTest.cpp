@@ -31,7 +31,7 @@ TEST(InferringConverter, AsksTheExternalConverterFirst) {
     external.reply = "0001 1C C7 external record";
     InferringConverter converter(external);
     EXPECT_TRUE(converter.Available());
-    EXPECT_EQ(converter.Cominput(RequestFor(SonyCaptureText())), external.reply);
+    EXPECT_EQ(converter.Convert(RequestFor(SonyCaptureText())), external.reply);
     EXPECT_EQ(external.requests.size(), 1u);
 }
 
@@ -40,7 +40,7 @@ TEST(InferringConverter, InfersWhenTheExternalConverterGivesNothingOrIsMissing) 
         FakeConverter external;
         external.installed = installed;
         InferringConverter converter(external);
-        const std::string record = converter.Cominput(RequestFor(SonyCaptureText()));
+        const std::string record = converter.Convert(RequestFor(SonyCaptureText()));
         ASSERT_FALSE(record.empty()) << converter.LastExplanation();
         EXPECT_EQ(record.substr(0, 8), "00011CC7");
         EXPECT_EQ(converter.LastExplanation().rfind("inferred: pulse width", 0), 0u)
@@ -53,13 +53,13 @@ TEST(InferringConverter, SaysWhyWhenItCannotInfer) {
     FakeConverter external;
     InferringConverter converter(external);
     // A lone mark of 560 µs.
-    EXPECT_EQ(converter.Cominput(RequestFor("12612"
+    EXPECT_EQ(converter.Convert(RequestFor("12612"
                                             "0230"
                                             "FEFE0014EDED")),
               "");
     EXPECT_NE(converter.LastExplanation().find("fewer than 3 durations"), std::string::npos)
         << converter.LastExplanation();
-    EXPECT_EQ(converter.Cominput("not a request"), "");
+    EXPECT_EQ(converter.Convert("not a request"), "");
     EXPECT_NE(converter.LastExplanation().find("request"), std::string::npos);
 }
 
