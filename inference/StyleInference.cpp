@@ -730,7 +730,7 @@ Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
         return attempt;
     }
     result.record =
-        encoder::EncodeWithLibrary(body, keyCode, codestyle::ArrCodeStyleNode{style}, state);
+        encoder::EncodeWithLibrary(body, keyCode, codestyle::CodeStyleList{style}, state);
     if (result.record.empty()) {
         result.reason = "the encoder does not take the capture with the inferred style";
         attempt.retryWithLargerStep = true;

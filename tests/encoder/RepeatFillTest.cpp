@@ -49,7 +49,7 @@ std::vector<std::vector<int>> Groups(const std::vector<codestyle::KeyRecordItem>
 codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::CodeStyleNode& style) {
     EncoderState state;
     const std::string record =
-        EncodeWithLibrary(body, 0x1C, codestyle::ArrCodeStyleNode{style}, state);
+        EncodeWithLibrary(body, 0x1C, codestyle::CodeStyleList{style}, state);
     std::string why;
     const auto model = codestyle::ParseKeyRecord(record, &why);
     EXPECT_TRUE(model) << why;

@@ -74,7 +74,7 @@ std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest&
     if (!parts || parts->body.empty()) {
         return BadInput(io, command, "the input is not a capture text");
     }
-    codestyle::ArrCodeStyleNode library;
+    codestyle::CodeStyleList library;
     if (!codestyle::LoadCodeStyleLibrary(request.stylesPath, library)) {
         return BadInput(io, command, "cannot load the code-style library " + request.stylesPath);
     }
