@@ -66,7 +66,7 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
                                     program->pictures_,
                                     program->displayModes_,
                                     program->animation_,
-                                    program->converter_,
+                                    program->inferringConverter_,
                                     *program->encoder_,
                                     *program->threads_};
     workflow::MainWindowSettings settings{setup.programDir.toStdString(), setup.animationFile,

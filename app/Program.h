@@ -17,6 +17,7 @@
 #include "device/RemoteDeviceFactory.h"
 #include "provisioning/HeldRemote.h"
 #include "workflow/DeviceWorkerThreads.h"
+#include "workflow/InferringConverter.h"
 #include "workflow/MainWindowController.h"
 #include "workflow/TransferCodeLibrary.h"
 
@@ -88,6 +89,8 @@ class Program {
     QtDisplayModes displayModes_;
     MovieAnimationPlayer animation_;
     workflow::TransferCodeLibrary converter_;
+    // Ours, in the converter slot: the library above when it answers, else an inferred style.
+    workflow::InferringConverter inferringConverter_{converter_};
     std::unique_ptr<workflow::KeyRecordEncoder> encoder_;
     std::unique_ptr<workflow::DeviceWorkerThreads> threads_;
     std::unique_ptr<workflow::MainWindowController> window_;

@@ -42,26 +42,42 @@ std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> duratio
     return frames;
 }
 
-std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
-                              std::span<const std::int64_t> replayedSignedUs) {
+namespace {
+
+// A space before the first mark is never seen by a receiver.
+std::vector<SignalFrame> ReplayedFrames(std::span<const std::int64_t> replayedSignedUs) {
     std::vector<std::int64_t> replayed(replayedSignedUs.begin(), replayedSignedUs.end());
-    // A space before the first mark is never seen by a receiver.
     if (!replayed.empty() && replayed.front() < 0) {
         replayed.erase(replayed.begin());
     }
-    const std::vector<SignalFrame> capture = SplitSignalFrames(capturedUs);
-    const std::vector<SignalFrame> replay = SplitSignalFrames(replayed);
-    const SignalFrame& c = capture.front();
-    const SignalFrame& r = replay.front();
+    return SplitSignalFrames(replayed);
+}
+
+std::string CompareFrame(const SignalFrame& c, const SignalFrame& r, const char* which) {
     if (c.durationsUs.size() != r.durationsUs.size()) {
-        return "first frame has " + std::to_string(r.durationsUs.size()) +
+        return std::string(which) + " has " + std::to_string(r.durationsUs.size()) +
                " durations, the capture " + std::to_string(c.durationsUs.size());
     }
     for (std::size_t i = 0; i < c.durationsUs.size(); ++i) {
         if (!DurationAgrees(c.durationsUs[i], r.durationsUs[i])) {
-            return "duration " + std::to_string(i) + " is " + std::to_string(r.durationsUs[i]) +
-                   " µs, the capture " + std::to_string(c.durationsUs[i]);
+            return std::string(which) + ": duration " + std::to_string(i) + " is " +
+                   std::to_string(r.durationsUs[i]) + " µs, the capture " +
+                   std::to_string(c.durationsUs[i]);
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
+                              std::span<const std::int64_t> replayedSignedUs) {
+    const std::vector<SignalFrame> capture = SplitSignalFrames(capturedUs);
+    const std::vector<SignalFrame> replay = ReplayedFrames(replayedSignedUs);
+    const SignalFrame& c = capture.front();
+    const SignalFrame& r = replay.front();
+    if (std::string differs = CompareFrame(c, r, "first frame"); !differs.empty()) {
+        return differs;
     }
     if (c.gapAfterUs > 0 && r.gapAfterUs > 0) {
         if (!GapAgrees(c.gapAfterUs, r.gapAfterUs)) {
@@ -70,6 +86,22 @@ std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
         }
     }
     return {};
+}
+
+std::string CompareFirstFrameAndRepeat(std::span<const std::int64_t> capturedUs,
+                                       std::span<const std::int64_t> replayedSignedUs) {
+    if (std::string differs = CompareFirstFrame(capturedUs, replayedSignedUs); !differs.empty()) {
+        return differs;
+    }
+    const std::vector<SignalFrame> capture = SplitSignalFrames(capturedUs);
+    if (capture.size() < 2) {
+        return {};
+    }
+    const std::vector<SignalFrame> replay = ReplayedFrames(replayedSignedUs);
+    if (replay.size() < 2) {
+        return "the replay has no second frame, the capture has";
+    }
+    return CompareFrame(capture[1], replay[1], "first repeat");
 }
 
 }  // namespace kv::codestyle

@@ -31,4 +31,10 @@ std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> duratio
 std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
                               std::span<const std::int64_t> replayedSignedUs);
 
+// The same, and where the capture holds a second frame (the first repeat of a held key, or the
+// second frame of its message), that frame too: the replay's second frame has as many durations,
+// each within max(25 %, 100 µs).
+std::string CompareFirstFrameAndRepeat(std::span<const std::int64_t> capturedUs,
+                                       std::span<const std::int64_t> replayedSignedUs);
+
 }  // namespace kv::codestyle

@@ -7,6 +7,7 @@
 #include "codestyle/TimingValue.h"
 #include "encoder/CaptureScan.h"
 #include "encoder/KeyRecord.h"
+#include "encoder/RepeatFill.h"
 
 namespace kv::encoder {
 
@@ -85,7 +86,9 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.unitTicks = style.unitTicks;
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
-        std::string record = BuildKeyRecord(style.node, state.merged, keyCode, state);
+        std::string record = BuildKeyRecord(
+            style.node, FillRepeatFromFirstFrame(style.node, state.merged, style.fieldTables),
+            keyCode, state);
         if (!record.empty()) {
             state.takenBy = static_cast<int>(index);
             return record;

@@ -81,12 +81,14 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     std::string record;
     if (!captureText.empty()) {
         const int keyCode = PictureIndex(key.code).value_or(0);
-        record =
-            ports_.encoder.Encode(format::CaptureTextBody(captureText), keyCode, state_.appDir);
+        record = ports_.encoder.EncodeCapture(captureText, keyCode, state_.appDir);
         if (!record.empty()) {
             model_.captureLog.AppendLine(record);
+            AppendExplanation(ports_.encoder.LastExplanation());
         } else {
+            AppendExplanation(ports_.encoder.LastExplanation());
             record = ConvertExternally(key, captureText);
+            AppendExplanation(ports_.converter.LastExplanation());
         }
     }
     if (!IsKeyRecordFor(record, key.code)) {
@@ -117,6 +119,12 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     ShowKeyStates(model_, state_.keyStates);
     KeyLeavesQueue();
     UpdateDeleteButtons();
+}
+
+void MainWindowController::AppendExplanation(const std::string& explanation) {
+    if (!explanation.empty()) {
+        model_.captureLog.AppendLine(explanation);
+    }
 }
 
 void MainWindowController::CaptureFailed(ImageButtonModel& key) {

@@ -13,6 +13,9 @@ class ExternalConverter {
     virtual bool Available() = 0;
     // The key record, or the empty text when there is no answer.
     virtual std::string Convert(const std::string& request) = 0;
+    // How the last answer came about (or why there was none), for the log; empty when the
+    // converter does not say.
+    virtual std::string LastExplanation() const { return {}; }
 };
 
 // No converter installed: every request gets the empty text.

@@ -12,6 +12,12 @@ class KeyRecordEncoder {
     virtual ~KeyRecordEncoder() = default;
     virtual std::string Encode(std::string_view captureBody, int keyCode,
                                const std::string& appDir) = 0;
+    // The same from the whole capture text, whose carrier an encoder may use; by default the
+    // body goes to Encode.
+    virtual std::string EncodeCapture(std::string_view captureText, int keyCode,
+                                      const std::string& appDir);
+    // Which style took the last capture, for the log; empty when the encoder does not say.
+    virtual std::string LastExplanation() const { return {}; }
 };
 
 }  // namespace kv::workflow

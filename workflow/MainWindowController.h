@@ -135,6 +135,7 @@ class MainWindowController final : private device::LinkEvents {
     void StartCollector();
     void DropQueuedKey(ImageButtonModel& key);
     void CaptureFailed(ImageButtonModel& key);
+    void AppendExplanation(const std::string& explanation);
     std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
     void KeyNotRecognised(ImageButtonModel& key);
     void DiscardLearningRun();

@@ -136,6 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
         FidelityCase{"single_frame_capture", {560}, {560, -40000, 560}, true}),
     [](const testing::TestParamInfo<FidelityCase>& param) { return param.param.what; });
 
+TEST(ReplayFidelity, TheFirstRepeatCountsWhereTheCaptureHasOne) {
+    // NEC: a data frame, then a repeat frame; a replay whose repeat repeats the data frame
+    // differs there, which the first frame alone does not show.
+    const std::vector<std::int64_t> captured{9000, 4500, 560, 40000, 9000, 2250, 560};
+    const std::vector<std::int64_t> repeatFrame{9000, -4500, 560, -40000, 9000, -2250, 560};
+    const std::vector<std::int64_t> fullRepeat{9000, -4500, 560, -40000, 9000, -4500, 560};
+    EXPECT_EQ(CompareFirstFrame(captured, fullRepeat), "");
+    EXPECT_EQ(CompareFirstFrameAndRepeat(captured, repeatFrame), "");
+    EXPECT_NE(CompareFirstFrameAndRepeat(captured, fullRepeat), "");
+    // A single frame has no repeat to compare; a replay without one is not held against it.
+    const std::vector<std::int64_t> single{9000, 4500, 560};
+    const std::vector<std::int64_t> noRepeat{9000, -4500, 560};
+    EXPECT_EQ(CompareFirstFrameAndRepeat(single, fullRepeat), "");
+    EXPECT_NE(CompareFirstFrameAndRepeat(captured, noRepeat), "");
+}
+
 TEST(ReplayFidelity, SplitsFramesAtSpacesTheCaptureTakesForGaps) {
     const std::vector<std::int64_t> signal{560, 10921, 560, 10922, 560};
     const std::vector<SignalFrame> frames = SplitSignalFrames(signal);

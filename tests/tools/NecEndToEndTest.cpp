@@ -145,6 +145,31 @@ TEST_F(NecEndToEnd, ASingleTapFitsToo) {
     EXPECT_EQ(record.substr(0, 20 + 2 * 22), kNecRecord.substr(0, 20 + 2 * 22));
 }
 
+TEST_F(NecEndToEnd, LearnExplainsWhichStyleTookTheCapture) {
+    const RunResult result = Run("learn --explain --styles nec.csl --key 1C press.txt");
+    EXPECT_EQ(Line(result), kNecRecord);
+    EXPECT_EQ(result.err, "code style: NEC\n");
+}
+
+TEST_F(NecEndToEnd, LearnInfersWhatNoStyleTakesAndExplainsIt) {
+    // Sony's 12 bits (a 2.4 ms start mark, then 600 µs spaces and 600 / 1200 µs marks): the
+    // NEC library has no style for them.
+    std::string sony = "+2400";
+    for (int bit = 0; bit < 12; ++bit) {
+        sony += std::string(" -600 +") + (bit % 3 == 0 ? "1200" : "600");
+    }
+    const RunResult result = Run("learn --explain --styles nec.csl --key 1C", sony);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("inferred: pulse width, single frame\n", 0), 0u) << result.err;
+    for (const char* part :
+         {"marks (µs ×count): ", "symbols: 0 = +", "layout 0: +24", "sequence: 0, 0 period "}) {
+        EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
+    }
+    const std::string record = Line(result);
+    EXPECT_EQ(workflow::CheckKeyCodeTable(Line(Run("table merge 0000 " + record))),
+              workflow::TableFault::None);
+}
+
 struct EncodeFailure {
     const char* name;
     std::string arguments;
@@ -174,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "0100"
                       "FEFE0014EDED",
                       1, "no code style fits"},
-        EncodeFailure{"LearnNoStyleFits", "learn --styles nec.csl --key 1C", "100 100 100", 1,
-                      "no code style fits"},
+        // A lone flash: no style takes it, and it is too little to infer a style from.
+        EncodeFailure{"LearnNoStyleFits", "learn --styles nec.csl --key 1C", "100", 1,
+                      "fewer than 3 durations"},
         EncodeFailure{"NotACaptureText", "encode --styles nec.csl --key 1C", "2328", 2,
                       "not a capture text"},
         EncodeFailure{"MissingLibrary", "encode --styles none.csl --key 1C", "", 2, "cannot load"},

@@ -19,7 +19,8 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
         return *failed;
     }
     std::string record;
-    if (const auto failed = EncodeStep(WithoutWhiteSpace(input), request, io, kName, record)) {
+    if (const auto failed =
+            EncodeStep(WithoutWhiteSpace(input), request, io, kName, record, nullptr, false)) {
         return *failed;
     }
     io.out << record << '\n';
@@ -31,7 +32,7 @@ KVCODES_COMMAND(kName, "capture text -> key record",
                 "Encodes the capture text (as capture-text writes it) into the key record of\n"
                 "key HH with the first style of the library CSL that fits. The encoder gets\n"
                 "the body of the capture text, as the learning workflow passes it.\n"
-                "Exit 1 when no style fits.\n",
+                "Exit 1 when no style fits (`learn` then infers a style of its own).\n",
                 RunEncode);
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "codestyle/CodeStyleLibrary.h"
+#include "format/HexText.h"
 #include "codestyle/KeyRecordReplay.h"
 #include "codestyle/ReplayFidelity.h"
 #include "encoder/EncoderState.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "inference/KeyLearning.h"
+#include "inference/StyleInference.h"
 #include "tools/corpus/CorpusFile.h"
 #include "tools/kvcodes/Command.h"
 #include "format/CaptureImport.h"
@@ -26,9 +29,13 @@ constexpr const char* kUsage =
     "                    CORPUS.jsonl.gz\n\n"
     "Runs every capture of a corpus (gzip'd JSON lines with \"us\", \"freq\", \"style\", \"tv\",\n"
     "\"id\") through import, capture text, the encoder and replay, and compares the replay with\n"
-    "the capture: the first frame's durations (count equal, each within max(25 %, 100 µs)) and\n"
-    "the gap after it (within 10 %). Prints per label the captures, how many a style recognised,\n"
-    "how many of those replay faithfully, and the styles that took them; then the totals.\n"
+    "the capture: the first frame's durations (count equal, each within max(25 %, 100 µs)), the\n"
+    "gap after it (within 10 %) and, where the capture has a second frame, that frame's\n"
+    "durations. A capture is learned as the program learns it: by the library's styles, and by\n"
+    "the inference when none fits or the style's record would not replay the capture.\n"
+    "Prints per label the captures, how many a library style took, how many were inferred,\n"
+    "how many of all learned replay faithfully, and the styles that took them; then the totals\n"
+    "and the shapes of the inferred records.\n"
     "--labels keeps only the named labels; --failures lists every capture that failed.\n"
     "--golden prints, instead of the table, one line per capture: id, a 64-bit FNV-1a hash\n"
     "of its capture text, and its key record (or '-'), tab-separated, so that two builds\n"
@@ -48,12 +55,22 @@ struct Options {
 struct LabelCounts {
     int captures = 0;
     int recognised = 0;
+    int inferred = 0;
     int faithful = 0;
     std::map<std::string, int> takenBy;
 };
 
+struct ShapeCounts {
+    int records = 0;
+    int faithful = 0;
+};
+
+// The style index of an inferred record.
+constexpr int kInferred = -2;
+
 struct Outcome {
-    int style = -1;  // the style that took the capture, or -1
+    int style = -1;     // the style that took the capture, kInferred, or -1
+    std::string shape;  // of an inferred record
     std::string failure;
     std::string captureText;
     std::string record;
@@ -108,20 +125,29 @@ class Evaluator {
     Outcome Run(const corpus::CorpusCapture& capture) {
         Outcome outcome;
         outcome.captureText = corpus::CaptureTextOf(capture);
-        const std::string body = format::CaptureTextBody(outcome.captureText);
-        if (body.empty()) {
+        const auto parts = format::SplitCaptureText(outcome.captureText);
+        if (!parts || parts->body.empty()) {
             outcome.failure = "no capture text";
             return outcome;
         }
-        const std::string record = encoder::EncodeWithLibrary(body, kEvalKeyCode, library_, state_);
-        outcome.style = state_.takenBy;
-        outcome.record = record;
-        if (record.empty()) {
-            outcome.failure = "no style fits";
+        // As the program learns: the library's styles, then the inference.
+        const auto carrier = format::ReadHexField(parts->carrier, 0, 2);
+        inference::LearnedKey learned =
+            inference::LearnKey(parts->body, static_cast<int>(carrier.value_or(0)), kEvalKeyCode,
+                                library_, state_, true);
+        if (learned.record.empty()) {
+            outcome.failure = learned.reason;
             return outcome;
         }
+        if (learned.takenBy == inference::kInferredStyleName) {
+            outcome.style = kInferred;
+            outcome.shape = std::move(learned.shape);
+        } else {
+            outcome.style = state_.takenBy;
+        }
+        outcome.record = std::move(learned.record);
         std::string why;
-        const auto model = codestyle::ParseKeyRecord(record, &why);
+        const auto model = codestyle::ParseKeyRecord(outcome.record, &why);
         if (!model) {
             outcome.failure = "record unreadable: " + why;
             return outcome;
@@ -133,7 +159,7 @@ class Evaluator {
         for (const double d : received) {
             captured.push_back(static_cast<std::int64_t>(d + 0.5));
         }
-        outcome.failure = codestyle::CompareFirstFrame(captured, replay);
+        outcome.failure = codestyle::CompareFirstFrameAndRepeat(captured, replay);
         return outcome;
     }
 
@@ -168,32 +194,56 @@ std::string TopStyles(const LabelCounts& counts, const codestyle::CodeStyleList&
 void PrintTable(const std::map<std::string, LabelCounts>& table,
                 const codestyle::CodeStyleList& library, std::ostream& out) {
     char line[256];
-    std::snprintf(line, sizeof line, "| %-22s | %8s | %10s | %7s | %8s | %7s | %s\n", "label",
-                  "captures", "recognised", "", "faithful", "", "taken by");
+    std::snprintf(line, sizeof line, "| %-22s | %8s | %7s | %8s | %7s | %7s | %8s | %7s | %s\n",
+                  "label", "captures", "library", "inferred", "learned", "", "faithful", "",
+                  "taken by");
     out << line;
-    out << "|---|---:|---:|---:|---:|---:|---|\n";
+    out << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     LabelCounts total;
     std::vector<std::pair<int, std::string>> order;
     for (const auto& [label, counts] : table) {
         order.emplace_back(-counts.captures, label);
     }
     std::sort(order.begin(), order.end());
+    const auto row = [&](const std::string& label, const LabelCounts& counts) {
+        const int learned = counts.recognised + counts.inferred;
+        std::snprintf(line, sizeof line, "| %-22s | %8d | %7d | %8d | %7d | %7s | %8d | %7s | ",
+                      label.c_str(), counts.captures, counts.recognised, counts.inferred, learned,
+                      Percent(learned, counts.captures).c_str(), counts.faithful,
+                      Percent(counts.faithful, learned).c_str());
+        out << line;
+    };
     for (const auto& [negative, label] : order) {
         const LabelCounts& counts = table.at(label);
-        std::snprintf(line, sizeof line, "| %-22s | %8d | %10d | %7s | %8d | %7s | ", label.c_str(),
-                      counts.captures, counts.recognised,
-                      Percent(counts.recognised, counts.captures).c_str(), counts.faithful,
-                      Percent(counts.faithful, counts.recognised).c_str());
-        out << line << TopStyles(counts, library) << " |\n";
+        row(label, counts);
+        out << TopStyles(counts, library) << " |\n";
         total.captures += counts.captures;
         total.recognised += counts.recognised;
+        total.inferred += counts.inferred;
         total.faithful += counts.faithful;
     }
-    std::snprintf(line, sizeof line, "| %-22s | %8d | %10d | %7s | %8d | %7s |  |\n", "total",
-                  total.captures, total.recognised,
-                  Percent(total.recognised, total.captures).c_str(), total.faithful,
-                  Percent(total.faithful, total.recognised).c_str());
-    out << line;
+    row("total", total);
+    out << " |\n";
+}
+
+void PrintShapes(const std::map<std::string, ShapeCounts>& shapes, std::ostream& out) {
+    if (shapes.empty()) {
+        return;
+    }
+    out << "\n| inferred shape | records | faithful | |\n|---|---:|---:|---:|\n";
+    std::vector<std::pair<int, std::string>> order;
+    for (const auto& [shape, counts] : shapes) {
+        order.emplace_back(-counts.records, shape);
+    }
+    std::sort(order.begin(), order.end());
+    char line[256];
+    for (const auto& [negative, shape] : order) {
+        const ShapeCounts& counts = shapes.at(shape);
+        std::snprintf(line, sizeof line, "| %-48s | %7d | %8d | %7s |\n", shape.c_str(),
+                      counts.records, counts.faithful,
+                      Percent(counts.faithful, counts.records).c_str());
+        out << line;
+    }
 }
 
 int RunEval(const std::vector<std::string>& args, CommandIo& io) {
@@ -214,6 +264,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     const auto start = std::chrono::steady_clock::now();
     Evaluator evaluator(library);
     std::map<std::string, LabelCounts> table;
+    std::map<std::string, ShapeCounts> shapes;
     std::vector<std::string> failures;
     for (corpus::CorpusCapture capture; reader.Next(capture);) {
         if (options->tvOnly && !capture.tv) {
@@ -234,13 +285,21 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
             ++counts.recognised;
             ++counts.takenBy[library[static_cast<std::size_t>(outcome.style)].name];
             counts.faithful += outcome.failure.empty() ? 1 : 0;
+        } else if (outcome.style == kInferred) {
+            ++counts.inferred;
+            ++counts.takenBy[std::string(inference::kInferredStyleName)];
+            counts.faithful += outcome.failure.empty() ? 1 : 0;
+            ShapeCounts& shape = shapes[outcome.shape];
+            ++shape.records;
+            shape.faithful += outcome.failure.empty() ? 1 : 0;
         }
         if (options->failures && !outcome.failure.empty()) {
-            failures.push_back(capture.id + " | " + label + " | " +
-                               (outcome.style >= 0
-                                    ? library[static_cast<std::size_t>(outcome.style)].name
-                                    : std::string("-")) +
-                               " | " + outcome.failure);
+            failures.push_back(
+                capture.id + " | " + label + " | " +
+                (outcome.style >= 0 ? library[static_cast<std::size_t>(outcome.style)].name
+                 : outcome.style == kInferred ? std::string(inference::kInferredStyleName)
+                                              : std::string("-")) +
+                " | " + outcome.failure);
         }
     }
     const int unreadable = reader.UnreadableLines();
@@ -254,6 +313,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
         return kExitResult;
     }
     PrintTable(table, library, io.out);
+    PrintShapes(shapes, io.out);
     char timing[96];
     std::snprintf(timing, sizeof timing, "%.1f s%s\n", seconds,
                   unreadable ? ", some lines unreadable" : "");

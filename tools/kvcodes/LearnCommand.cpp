@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 
 #include "format/CaptureText.h"
@@ -8,7 +9,13 @@ namespace {
 
 constexpr const char* kName = "learn";
 
-int RunLearn(const std::vector<std::string>& args, CommandIo& io) {
+int RunLearn(const std::vector<std::string>& given, CommandIo& io) {
+    std::vector<std::string> args = given;
+    const auto explainFlag = std::find(args.begin(), args.end(), "--explain");
+    const bool explain = explainFlag != args.end();
+    if (explain) {
+        args.erase(explainFlag);
+    }
     CommandArgs parsed;
     std::string input;
     if (const auto failed =
@@ -29,7 +36,12 @@ int RunLearn(const std::vector<std::string>& args, CommandIo& io) {
         return NoResult(io, kName, "the imported capture gives no capture text");
     }
     std::string record;
-    if (const auto failed = EncodeStep(captureText, request, io, kName, record)) {
+    std::string explanation;
+    const auto failed = EncodeStep(captureText, request, io, kName, record, &explanation);
+    if (explain) {
+        io.err << explanation << (explanation.ends_with('\n') ? "" : "\n");
+    }
+    if (failed) {
         return *failed;
     }
     io.out << record << '\n';
@@ -38,9 +50,14 @@ int RunLearn(const std::vector<std::string>& args, CommandIo& io) {
 
 KVCODES_COMMAND(kName, "timings -> key record (import, capture-text, encode)",
                 "usage: kvcodes learn --styles CSL --key HH [--format F] [--carrier HZ]\n"
-                "                     [--button NAME] [FILE]\n\n"
+                "                     [--button NAME] [--explain] [FILE]\n\n"
                 "Imports measured timings as `import` does, turns them into the capture text\n"
-                "and encodes it as `encode` does. Exit 1 when no style fits.\n",
+                "and encodes it as `encode` does: with the first library style that fits, or\n"
+                "else with a style inferred from the capture. --explain writes to stderr how\n"
+                "the key was learned: the style's name, or \"inferred\" with the clusters of\n"
+                "marks and spaces, the symbols, the layouts and the sequence, and the style\n"
+                "as an entry of the library source. Exit 1 when neither works (the reason\n"
+                "on stderr).\n",
                 RunLearn);
 
 }  // namespace

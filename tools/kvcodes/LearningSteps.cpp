@@ -1,7 +1,9 @@
 #include "tools/kvcodes/LearningSteps.h"
 
 #include "codestyle/CodeStyleLibrary.h"
-#include "encoder/LearnedCodeEncoder.h"
+#include "format/HexText.h"
+#include "encoder/CompiledLibrary.h"
+#include "inference/KeyLearning.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
 
@@ -66,16 +68,39 @@ std::optional<int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
 }
 
 std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest& request,
-                              CommandIo& io, std::string_view command, std::string& record) {
-    const std::string body = format::CaptureTextBody(captureText);
-    if (body.empty()) {
+                              CommandIo& io, std::string_view command, std::string& record,
+                              std::string* explanation, bool withInference) {
+    const auto parts = format::SplitCaptureText(captureText);
+    if (!parts || parts->body.empty()) {
         return BadInput(io, command, "the input is not a capture text");
     }
-    encoder::EncoderState state;
-    record = encoder::EncodeLearnedCode(body, request.keyCode, request.stylesPath, state);
-    if (record.empty()) {
-        return NoResult(io, command, "no code style fits the capture");
+    codestyle::CodeStyleList library;
+    if (!codestyle::LoadCodeStyleLibrary(request.stylesPath, library)) {
+        return BadInput(io, command, "cannot load the code-style library " + request.stylesPath);
     }
+    // As the program learns: the library's styles first, then our own converter.
+    encoder::EncoderState state;
+    const encoder::CompiledLibrary compiled = encoder::CompileLibrary(library);
+    const auto carrierKHz = format::ReadHexField(parts->carrier, 0, 2);
+    inference::LearnedKey learned =
+        withInference ? inference::LearnKey(parts->body, static_cast<int>(carrierKHz.value_or(0)),
+                                            request.keyCode, compiled, state, true)
+                      : inference::LearnWithLibrary(parts->body, request.keyCode, compiled, state);
+    if (explanation != nullptr) {
+        *explanation = learned.record.empty() ? learned.reason : learned.explanation;
+        if (!learned.styleSource.empty()) {
+            // An entry of the library source: it compiles with `kvcodes styles compile`.
+            *explanation += "as a library style:\n" + learned.styleSource + "\n";
+        }
+    }
+    if (learned.record.empty()) {
+        return NoResult(io, command,
+                        withInference ? "no code style fits the capture, and it could not be "
+                                        "inferred: " +
+                                            learned.reason
+                                      : "no code style fits the capture");
+    }
+    record = std::move(learned.record);
     return std::nullopt;
 }
 

@@ -26,8 +26,12 @@ std::optional<int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
                                      std::string_view command, EncodeRequest& request);
 
 // The key record of a capture text, encoded from its body as the learning
-// workflow does.
+// workflow does: by the library's styles, or when none fits and
+// `withInference` is set, by the inference.
+// `explanation`, when given, receives how the record was learned (the style's
+// name, or "inferred" with its clusters, symbols and layouts) or why not.
 std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest& request,
-                              CommandIo& io, std::string_view command, std::string& record);
+                              CommandIo& io, std::string_view command, std::string& record,
+                              std::string* explanation = nullptr, bool withInference = true);
 
 }  // namespace kv::tools

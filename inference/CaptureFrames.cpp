@@ -1,0 +1,77 @@
+#include "inference/CaptureFrames.h"
+
+#include "format/HexText.h"
+
+namespace kv::inference {
+namespace {
+
+constexpr std::string_view kTerminator = "EDED";
+constexpr std::string_view kGapStart = "FEFE";
+constexpr std::string_view kMadeUpGapMs = "0014";
+constexpr std::size_t kToken = 4;
+
+}  // namespace
+
+CapturedFrames ReadCapturedFrames(std::string_view body) {
+    CapturedFrames result;
+    CapturedFrame frame;
+    std::size_t start = 0;
+    std::size_t pos = 0;
+    const auto fail = [&](std::string why) {
+        result.frames.clear();
+        result.error = std::move(why);
+        return result;
+    };
+    while (pos < body.size() && result.frames.size() < kMaxInferredFrames) {
+        if (body.size() - pos < kToken) {
+            return fail("the capture text ends inside a duration");
+        }
+        const std::string_view token = body.substr(pos, kToken);
+        if (token == kTerminator || token == kGapStart) {
+            std::size_t end = pos + kToken;
+            if (token == kGapStart) {
+                const auto gap = format::ReadHexField(body, pos + kToken, kToken);
+                if (!gap || body.substr(pos + 2 * kToken, kToken) != kTerminator) {
+                    return fail("a gap group of the capture text is broken");
+                }
+                frame.gapMs = static_cast<int>(*gap);
+                end = pos + 3 * kToken;
+                frame.madeUpGap =
+                    end == body.size() && body.substr(pos + kToken, kToken) == kMadeUpGapMs;
+            }
+            if (frame.durationsUs.empty()) {
+                return fail("frame " + std::to_string(result.frames.size() + 1) +
+                            " holds no mark, only a gap");
+            }
+            frame.text = body.substr(start, end - start);
+            result.frames.push_back(std::move(frame));
+            frame = CapturedFrame{};
+            pos = end;
+            start = end;
+            continue;
+        }
+        const auto value = format::ReadHexField(body, pos, kToken);
+        if (!value) {
+            return fail("the capture text holds a token that is no duration");
+        }
+        if (*value == 0) {
+            return fail("the capture holds a duration of 0 µs");
+        }
+        if (frame.durationsUs.size() >= kMaxFrameDurations) {
+            return fail("frame " + std::to_string(result.frames.size() + 1) + " holds more than " +
+                        std::to_string(kMaxFrameDurations) +
+                        " durations, more than a key record can describe");
+        }
+        frame.durationsUs.push_back(static_cast<int>(*value));
+        pos += kToken;
+    }
+    if (!frame.durationsUs.empty() && result.frames.size() < kMaxInferredFrames) {
+        return fail("the last frame of the capture text has no end");
+    }
+    if (result.frames.empty()) {
+        return fail("the capture holds no frame");
+    }
+    return result;
+}
+
+}  // namespace kv::inference

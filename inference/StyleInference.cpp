@@ -1,0 +1,858 @@
+#include "inference/StyleInference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "codestyle/CarrierArithmetic.h"
+#include "codestyle/CodeStyleSource.h"
+#include "format/HexText.h"
+#include "codestyle/KeyRecordReplay.h"
+#include "codestyle/ReplayFidelity.h"
+#include "codestyle/Rounding.h"
+#include "codestyle/TimingValue.h"
+#include "encoder/FrameDecoders.h"
+#include "encoder/LearnedCodeEncoder.h"
+#include "inference/CaptureFrames.h"
+
+namespace kv::inference {
+namespace {
+
+using codestyle::CodeStyleNode;
+using codestyle::TimingValue;
+
+// Two durations of one capture belong to the same cluster unless the next longer one lies more
+// than this far above: within one capture a receiver's jitter is a few tens of microseconds,
+// while the levels of a code lie at least 150 µs or a fifth apart.
+constexpr int kMinClusterGapUs = 100;
+constexpr double kClusterGapRatio = 0.2;
+
+// Every inferred style sends its carrier as the library's styles do: three timer sub-periods
+// per carrier period.
+constexpr int kCarrierDivisor = 3;
+constexpr int kCarrierByteA = 1;
+constexpr int kMaxStepsPerSymbolDuration = 64;
+constexpr int kMaxLayoutItems = CodeStyleNode::kMaxLayoutCount;
+constexpr int kMaxSequence = CodeStyleNode::kMaxSequenceLength;
+constexpr int kMaxLayouts = CodeStyleNode::kMaxLayouts;
+constexpr std::int64_t kMaxRecordTime = 65535;
+// A first frame shorter than this (a lone mark, a mark and a space) carries no code.
+constexpr std::size_t kFewestDurations = 3;
+// A single frame repeats, while the key is held, at this period or its own length and a gap
+// of kSingleFrameGapMs, whichever is longer.
+constexpr double kSingleFramePeriodMs = 100.0;
+constexpr double kSingleFrameGapMs = 20.0;
+// Larger steps tried when a style's record does not fit with the finest one.
+constexpr int kStepAttempts = 6;
+
+struct Cluster {
+    int low = 0;
+    int high = 0;
+    int center = 0;  // the median
+    int count = 0;
+};
+
+std::vector<Cluster> ClusterDurations(std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    std::vector<Cluster> clusters;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= values.size(); ++i) {
+        const bool split =
+            i == values.size() ||
+            (i > 0 &&
+             values[i] - values[i - 1] >
+                 std::max(kMinClusterGapUs, static_cast<int>(values[i - 1] * kClusterGapRatio)));
+        if (i > first && split) {
+            Cluster cluster;
+            cluster.low = values[first];
+            cluster.high = values[i - 1];
+            cluster.center = values[first + (i - first) / 2];
+            cluster.count = static_cast<int>(i - first);
+            clusters.push_back(cluster);
+            first = i;
+        }
+    }
+    return clusters;
+}
+
+int ClusterOf(const std::vector<Cluster>& clusters, int value) {
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+        if (value >= clusters[c].low && value <= clusters[c].high) {
+            return static_cast<int>(c);
+        }
+    }
+    return -1;
+}
+
+// Data symbols as signed microseconds, marks positive; all of one length.
+using Symbols = std::vector<std::vector<int>>;
+
+struct Candidate {
+    Symbols symbols;
+    const char* kind = "";  // how the symbols were chosen
+};
+
+struct PairType {
+    int mark = 0;   // cluster index
+    int space = 0;  // cluster index
+    int count = 0;
+};
+
+struct Analysis {
+    std::vector<Cluster> marks;
+    std::vector<Cluster> spaces;
+    std::vector<PairType> pairs;  // commonest first
+    int pairCount = 0;
+};
+
+Analysis Analyse(const std::vector<CapturedFrame>& frames) {
+    Analysis analysis;
+    std::vector<int> marks;
+    std::vector<int> spaces;
+    for (const CapturedFrame& frame : frames) {
+        for (std::size_t i = 0; i < frame.durationsUs.size(); ++i) {
+            (i % 2 == 0 ? marks : spaces).push_back(frame.durationsUs[i]);
+        }
+    }
+    analysis.marks = ClusterDurations(std::move(marks));
+    analysis.spaces = ClusterDurations(std::move(spaces));
+    for (const CapturedFrame& frame : frames) {
+        for (std::size_t i = 0; i + 1 < frame.durationsUs.size(); i += 2) {
+            const int mark = ClusterOf(analysis.marks, frame.durationsUs[i]);
+            const int space = ClusterOf(analysis.spaces, frame.durationsUs[i + 1]);
+            auto found =
+                std::find_if(analysis.pairs.begin(), analysis.pairs.end(),
+                             [&](const PairType& p) { return p.mark == mark && p.space == space; });
+            if (found == analysis.pairs.end()) {
+                analysis.pairs.push_back({mark, space, 0});
+                found = analysis.pairs.end() - 1;
+            }
+            ++found->count;
+            ++analysis.pairCount;
+        }
+    }
+    std::stable_sort(analysis.pairs.begin(), analysis.pairs.end(),
+                     [](const PairType& a, const PairType& b) { return a.count > b.count; });
+    return analysis;
+}
+
+// Symbols ordered by their last duration, then their first: the splitting decoders then cut a
+// longer symbol into a shorter one and a rest, which the frame's layout never matches, instead
+// of decoding the frame a second time.
+void OrderSymbols(Symbols& symbols) {
+    std::sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) {
+        const int lastA = std::abs(a.back());
+        const int lastB = std::abs(b.back());
+        if (lastA != lastB) {
+            return lastA < lastB;
+        }
+        return a.front() < b.front();
+    });
+}
+
+std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
+                                        const std::vector<CapturedFrame>& frames) {
+    std::vector<Candidate> candidates;
+    const auto pairSymbol = [&](const PairType& p) {
+        return std::vector<int>{analysis.marks[static_cast<std::size_t>(p.mark)].center,
+                                -analysis.spaces[static_cast<std::size_t>(p.space)].center};
+    };
+    if (analysis.pairs.empty()) {
+        // A frame of lone marks: symbols that take no part, as a style needs two.
+        const int mark = frames.front().durationsUs.front();
+        candidates.push_back({{{mark, -mark}, {mark, -2 * mark}}, "marks"});
+        return candidates;
+    }
+    const int top2 =
+        analysis.pairs[0].count + (analysis.pairs.size() > 1 ? analysis.pairs[1].count : 0);
+    Candidate twoLevel{{pairSymbol(analysis.pairs[0])}, "pairs"};
+    if (analysis.pairs.size() > 1) {
+        twoLevel.symbols.push_back(pairSymbol(analysis.pairs[1]));
+    } else {
+        // One kind of pair only (every bit the same): a second symbol with a longer space.
+        const std::vector<int> only = twoLevel.symbols.front();
+        twoLevel.symbols.push_back({only[0], only[1] * 3});
+    }
+    OrderSymbols(twoLevel.symbols);
+    Candidate fourLevel{{}, "pairs"};
+    for (std::size_t i = 0; i < analysis.pairs.size() && i < 4; ++i) {
+        fourLevel.symbols.push_back(pairSymbol(analysis.pairs[i]));
+    }
+    OrderSymbols(fourLevel.symbols);
+    // Single durations: the two commonest mark and space clusters, for frames whose pairs are
+    // too many kinds (bi-phase codes with a leader of their own length, odd mixtures).
+    Candidate levels{{}, "levels"};
+    const auto commonest = [](const std::vector<Cluster>& clusters, int sign) {
+        std::vector<Cluster> sorted = clusters;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Cluster& a, const Cluster& b) { return a.count > b.count; });
+        std::vector<int> values;
+        for (std::size_t i = 0; i < sorted.size() && i < 2; ++i) {
+            values.push_back(sign * sorted[i].center);
+        }
+        std::sort(values.begin(), values.end(),
+                  [](int a, int b) { return std::abs(a) < std::abs(b); });
+        return values;
+    };
+    for (const int mark : commonest(analysis.marks, 1)) {
+        levels.symbols.push_back({mark});
+    }
+    for (const int space : commonest(analysis.spaces, -1)) {
+        levels.symbols.push_back({space});
+    }
+    const bool twoCover = top2 * 100 >= analysis.pairCount * 85;
+    if (twoCover || analysis.pairs.size() <= 2) {
+        candidates.push_back(twoLevel);
+    }
+    if (analysis.pairs.size() > 2) {
+        candidates.push_back(fourLevel);
+    }
+    if (!twoCover && analysis.pairs.size() > 2) {
+        candidates.push_back(twoLevel);
+    }
+    if (levels.symbols.size() >= 2) {
+        candidates.push_back(levels);
+    }
+    return candidates;
+}
+
+// The time unit (hundredths of a microsecond) the encoder will find for an inferred style of
+// this carrier.
+std::int64_t StyleUnit(const CodeStyleNode& carrierOnly) {
+    std::vector<std::int64_t> none;
+    return codestyle::ComputeTimeUnit(none, carrierOnly, encoder::kTickRateKHz);
+}
+
+struct Quantiser {
+    std::int64_t stepHundredths = 100;
+
+    // A duration of the style: whole steps, at least one, so that every duration of the style
+    // is a multiple of the step and the encoder's common step is never finer.
+    std::uint32_t Hundredths(int us) const {
+        const std::int64_t steps = std::max<std::int64_t>(
+            1, codestyle::RoundToInteger(static_cast<double>(us) * 100.0 /
+                                         static_cast<double>(stepHundredths)));
+        return static_cast<std::uint32_t>(steps * stepHundredths);
+    }
+    TimingValue Duration(int signedUs) const {
+        return signedUs > 0 ? codestyle::MarkValue(Hundredths(signedUs))
+                            : codestyle::SpaceValue(Hundredths(-signedUs));
+    }
+};
+
+struct FrameLayout {
+    std::vector<TimingValue> items;
+    std::string letters;
+};
+
+// The layout of one captured frame as the mark-first decoder reads it with the style's symbols:
+// its letters become groups, every duration no symbol takes a literal of the layout.
+std::optional<FrameLayout> LayoutOfFrame(const CapturedFrame& frame,
+                                         const encoder::SymbolTimingTable& table,
+                                         int durationsPerSymbol, bool fourLevel,
+                                         const Quantiser& quantiser) {
+    std::string decoded = encoder::DecodeFrameMarkFirst(frame.text, table);
+    if (decoded.find_first_of("uvwx") == std::string::npos) {
+        // A frame of durations only would be all head, and every decoder would hand on the
+        // same text of it, which the record writer then takes for the following frames too.
+        // The splitting decoder ends such a frame in a letter when its last mark starts a
+        // symbol, and is then the only decoder that matches it.
+        std::string split = encoder::DecodeSplitFrameMarkFirst(frame.text, table);
+        if (split.find_first_of("uvwx") != std::string::npos) {
+            decoded = std::move(split);
+        }
+    }
+    FrameLayout layout;
+    const std::size_t groupLimit = fourLevel ? 4 : 8;
+    std::size_t run = 0;
+    const auto closeRun = [&] {
+        while (run > 0) {
+            const std::size_t count = std::min(run, groupLimit);
+            layout.items.push_back(
+                codestyle::SymbolGroupValue(static_cast<std::uint32_t>(count), 0));
+            run -= count;
+        }
+    };
+    std::size_t parity = 0;
+    for (std::size_t i = 0; i < decoded.size();) {
+        const char c = decoded[i];
+        if (c >= 'u' && c <= 'x') {
+            layout.letters.push_back(c);
+            ++run;
+            parity += static_cast<std::size_t>(durationsPerSymbol);
+            ++i;
+            continue;
+        }
+        closeRun();
+        if (c == 'h') {
+            break;  // the frame's gap: an element of the sequence, not of the layout
+        }
+        const auto value = format::ReadHexField(decoded, i, 4);
+        if (!value || *value == 0) {
+            return std::nullopt;
+        }
+        const int us = static_cast<int>(*value);
+        layout.items.push_back(quantiser.Duration(parity % 2 == 0 ? us : -us));
+        ++parity;
+        i += 4;
+    }
+    closeRun();
+    if (layout.items.empty()) {
+        return std::nullopt;
+    }
+    return layout;
+}
+
+bool SameLayout(const std::vector<TimingValue>& a, const std::vector<TimingValue>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (codestyle::TimingKindOf(a[i]) != codestyle::TimingKindOf(b[i])) {
+            return false;
+        }
+        const double x = codestyle::TimingMagnitude(a[i]);
+        const double y = codestyle::TimingMagnitude(b[i]);
+        if (codestyle::IsSymbolGroupKind(a[i]) ? x != y : (x < 0.8 * y || x > 1.25 * y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ElementTime {
+    bool period = false;
+    std::uint32_t amount = 0;  // hundredths of a millisecond
+};
+
+struct Plan {
+    std::vector<int> layouts;  // per sequence element
+    int repeat = 0;
+    std::vector<ElementTime> times;  // per element from 1 on
+};
+
+// The time of frame `p` as the frame timing check reads it: its durations and its gap.
+double PeriodUs(const CapturedFrame& frame) {
+    double sum = 0;
+    for (const int d : frame.durationsUs) {
+        sum += d;
+    }
+    return sum + 1000.0 * frame.gapMs;
+}
+
+bool RealGap(const CapturedFrame& frame) {
+    return frame.gapMs >= 0 && !frame.madeUpGap;
+}
+
+// The element times for a sequence of `length` elements whose last `repeat` repeat, checked
+// as the scan checks them: the frame at pattern position p against the marker of position p+1.
+enum class TimeKinds { kPeriods, kGaps, kEither };
+
+std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<CapturedFrame>& frames,
+                                                       int length, int repeat,
+                                                       std::int64_t maxAmount, TimeKinds kinds,
+                                                       std::string& why) {
+    const auto elementAt = [&](int position) {
+        return position < length ? position : length - repeat + (position - length);
+    };
+    std::vector<ElementTime> times;
+    const int positions = length + repeat;
+    for (int element = 1; element < length; ++element) {
+        std::vector<const CapturedFrame*> checked;
+        for (int p = 0; p + 1 < positions && p < static_cast<int>(frames.size()); ++p) {
+            if (elementAt(p + 1) == element && RealGap(frames[static_cast<std::size_t>(p)])) {
+                checked.push_back(&frames[static_cast<std::size_t>(p)]);
+            }
+        }
+        ElementTime time;
+        if (checked.empty()) {
+            const double lengthMs = PeriodUs(frames.front()) / 1000.0 -
+                                    (RealGap(frames.front()) ? frames.front().gapMs : 0) -
+                                    (frames.front().madeUpGap ? frames.front().gapMs : 0);
+            time.period = kinds != TimeKinds::kGaps;
+            const double ms = time.period
+                                  ? std::max(kSingleFramePeriodMs, lengthMs + kSingleFrameGapMs)
+                                  : std::max(kSingleFramePeriodMs - lengthMs, kSingleFrameGapMs);
+            time.amount = static_cast<std::uint32_t>(codestyle::RoundToInteger(100.0 * ms));
+        } else {
+            double periodSum = 0;
+            double gapSum = 0;
+            for (const CapturedFrame* frame : checked) {
+                periodSum += PeriodUs(*frame);
+                gapSum += frame->gapMs;
+            }
+            const auto n = static_cast<double>(checked.size());
+            const auto periodAmount =
+                static_cast<std::uint32_t>(codestyle::RoundToInteger(periodSum / n / 10.0));
+            // The gap group holds whole milliseconds, cut short: the gap lies half a
+            // millisecond above on average.
+            const auto gapAmount =
+                static_cast<std::uint32_t>(codestyle::RoundToInteger(gapSum / n * 100.0) + 50);
+            const auto fits = [&](std::uint32_t amount, bool period) {
+                const long double v = amount / 100;
+                for (const CapturedFrame* frame : checked) {
+                    const long double x =
+                        period ? PeriodUs(*frame) : static_cast<long double>(frame->gapMs);
+                    const long double scale = period ? 1000.0L : 1.0L;
+                    if (!(0.9L * v * scale < x && x < 1.1L * v * scale)) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (kinds != TimeKinds::kGaps && fits(periodAmount, true)) {
+                time = {true, periodAmount};
+            } else if (kinds != TimeKinds::kPeriods && fits(gapAmount, false)) {
+                time = {false, gapAmount};
+            } else {
+                why =
+                    "the gaps after the frames of element " + std::to_string(element) + " disagree";
+                return std::nullopt;
+            }
+        }
+        if (time.amount >= codestyle::kElementAmountModulus ||
+            static_cast<std::int64_t>(time.amount) > maxAmount) {
+            why = "a gap of " + std::to_string(time.amount / 100) +
+                  " ms is longer than a key record holds";
+            return std::nullopt;
+        }
+        times.push_back(time);
+    }
+    return times;
+}
+
+// The element times, all periods or all gaps where they fit: the record writer skips a frame's
+// text up to the first period marker of the whole text, or when there is none, the first gap
+// marker, so markers of both kinds would make it skip frames.
+std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedFrame>& frames,
+                                                     int length, int repeat, std::int64_t maxAmount,
+                                                     std::string& why) {
+    for (const TimeKinds kinds : {TimeKinds::kPeriods, TimeKinds::kGaps, TimeKinds::kEither}) {
+        if (auto times = ElementTimesOf(frames, length, repeat, maxAmount, kinds, why)) {
+            return times;
+        }
+    }
+    return std::nullopt;
+}
+
+// The sequence: the shortest start of the frames, and how many of its last elements repeat,
+// that explains every frame read; a lone frame repeats itself.
+std::optional<Plan> PlanSequence(const std::vector<int>& ids,
+                                 const std::vector<CapturedFrame>& frames, std::int64_t maxAmount,
+                                 std::string& why) {
+    const int n = static_cast<int>(ids.size());
+    const auto distinct = [&](int length) {
+        int layouts = 0;
+        for (int i = 0; i < length && i < n; ++i) {
+            layouts = std::max(layouts, ids[static_cast<std::size_t>(i)] + 1);
+        }
+        return layouts;
+    };
+    const auto make = [&](int length, int repeat) -> std::optional<Plan> {
+        Plan plan;
+        for (int i = 0; i < length; ++i) {
+            plan.layouts.push_back(i < n ? ids[static_cast<std::size_t>(i)] : ids.front());
+        }
+        plan.repeat = repeat;
+        auto times = ElementTimes(frames, length, repeat, maxAmount, why);
+        if (!times) {
+            return std::nullopt;
+        }
+        plan.times = std::move(*times);
+        return plan;
+    };
+    if (n == 1) {
+        return make(2, 1);
+    }
+    for (int length = 2; length <= std::min(n, kMaxSequence); ++length) {
+        if (distinct(length) > kMaxLayouts) {
+            break;
+        }
+        for (int repeat = 1; repeat < length; ++repeat) {
+            bool cycles = true;
+            for (int p = length; p < n && cycles; ++p) {
+                cycles = ids[static_cast<std::size_t>(p)] ==
+                         ids[static_cast<std::size_t>(length - repeat + (p - length) % repeat)];
+            }
+            if (cycles) {
+                if (auto plan = make(length, repeat)) {
+                    return plan;
+                }
+            }
+        }
+    }
+    // No repetition explains the frames: as many as the record holds, sent once.
+    int length = std::min(n, kMaxSequence);
+    while (length > 2 && distinct(length) > kMaxLayouts) {
+        --length;
+    }
+    if (distinct(length) > kMaxLayouts) {
+        why = "the capture has more different frames than a key record holds";
+        return std::nullopt;
+    }
+    return make(length, 0);
+}
+
+std::string Us(int us) {
+    return std::to_string(us) + " µs";
+}
+
+std::string DescribeClusters(const std::vector<Cluster>& clusters) {
+    std::string text;
+    for (const Cluster& c : clusters) {
+        text +=
+            (text.empty() ? "" : ", ") + std::to_string(c.center) + " ×" + std::to_string(c.count);
+    }
+    return text;
+}
+
+std::string SignedUs(std::int64_t hundredths) {
+    return (hundredths > 0 ? "+" : "-") + std::to_string(std::llabs(hundredths) / 100);
+}
+
+std::string DescribeLayout(const codestyle::FrameLayout& layout, const CodeStyleNode& style) {
+    std::string text;
+    for (std::size_t i = 0; i < layout.count; ++i) {
+        const TimingValue v = layout.values[i];
+        text += i ? " " : "";
+        if (codestyle::IsSymbolGroupKind(v)) {
+            text += std::to_string(codestyle::TimingMagnitude(v) /
+                                   codestyle::kSymbolGroupCountModulus) +
+                    "u";
+        } else {
+            text += SignedUs(codestyle::TimingToDuration(v, style));
+        }
+    }
+    return text;
+}
+
+// What kind of code the symbols make, in the words of the trade.
+std::string ShapeOfSymbols(const Symbols& symbols, const char* kind) {
+    if (std::string_view(kind) == "levels") {
+        return "single durations";
+    }
+    if (std::string_view(kind) == "marks") {
+        return "marks only";
+    }
+    std::vector<int> marks;
+    std::vector<int> spaces;
+    const auto addDistinct = [](std::vector<int>& values, int v) {
+        for (const int x : values) {
+            if (std::abs(x - v) <= std::max(kMinClusterGapUs, x / 5)) {
+                return;
+            }
+        }
+        values.push_back(v);
+    };
+    for (const auto& s : symbols) {
+        addDistinct(marks, s[0]);
+        addDistinct(spaces, -s[1]);
+    }
+    if (marks.size() == 1 && spaces.size() == 2) {
+        return "pulse distance";
+    }
+    if (marks.size() == 2 && spaces.size() == 1) {
+        return "pulse width";
+    }
+    if (marks.size() == 1 && spaces.size() > 2) {
+        return "multi-level pulse distance";
+    }
+    if (marks.size() == 2 && spaces.size() == 2) {
+        std::sort(marks.begin(), marks.end());
+        std::sort(spaces.begin(), spaces.end());
+        const double markRatio = static_cast<double>(marks[1]) / marks[0];
+        const double spaceRatio = static_cast<double>(spaces[1]) / spaces[0];
+        if (markRatio > 1.6 && markRatio < 2.5 && spaceRatio > 1.6 && spaceRatio < 2.5) {
+            return "bi-phase";
+        }
+    }
+    return "pulse pairs";
+}
+
+std::string ShapeOfSequence(const Plan& plan, int frames) {
+    if (frames == 1) {
+        return "single frame";
+    }
+    if (plan.repeat == 0) {
+        return "frame sequence";
+    }
+    const int repeated = plan.layouts[plan.layouts.size() - static_cast<std::size_t>(plan.repeat)];
+    if (plan.repeat == 1 && repeated == 0 && plan.layouts.size() == 2) {
+        return "identical repeats";
+    }
+    if (plan.repeat >= 2) {
+        return "alternating repeats";
+    }
+    return repeated == plan.layouts.front() ? "repeats" : "distinct repeat frame";
+}
+
+// Whether the record's replay is what a receiver would take for the captured frames: the same
+// number of durations per frame, each within max(25 %, 100 µs), and each gap within 10 % (the
+// capture text keeps whole milliseconds, so one more is allowed).
+std::string CompareReplay(const std::string& record, const std::vector<CapturedFrame>& frames,
+                          std::size_t count) {
+    std::string why;
+    const auto model = codestyle::ParseKeyRecord(record, &why);
+    if (!model) {
+        return "the record does not read back: " + why;
+    }
+    const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
+    const std::vector<codestyle::SignalFrame> sent = codestyle::SplitSignalFrames(replay);
+    for (std::size_t f = 0; f < count; ++f) {
+        if (f >= sent.size()) {
+            return "the record sends fewer frames than the capture holds";
+        }
+        const std::vector<int>& captured = frames[f].durationsUs;
+        const std::vector<std::int64_t>& replayed = sent[f].durationsUs;
+        if (captured.size() != replayed.size()) {
+            return "frame " + std::to_string(f + 1) + " replays with " +
+                   std::to_string(replayed.size()) + " durations, the capture has " +
+                   std::to_string(captured.size());
+        }
+        for (std::size_t i = 0; i < captured.size(); ++i) {
+            const double allowed = std::max(0.25 * captured[i], 100.0);
+            if (std::fabs(static_cast<double>(replayed[i] - captured[i])) > allowed) {
+                return "frame " + std::to_string(f + 1) + " duration " + std::to_string(i) +
+                       " replays as " + Us(static_cast<int>(replayed[i])) + ", captured " +
+                       Us(captured[i]);
+            }
+        }
+        if (f + 1 < count && RealGap(frames[f])) {
+            const double gapUs = 1000.0 * frames[f].gapMs + 500.0;
+            if (std::fabs(static_cast<double>(sent[f].gapAfterUs) - gapUs) > 0.1 * gapUs + 500.0) {
+                return "the gap after frame " + std::to_string(f + 1) + " replays as " +
+                       std::to_string(sent[f].gapAfterUs / 1000) + " ms, captured " +
+                       std::to_string(frames[f].gapMs) + " ms";
+            }
+        }
+    }
+    return {};
+}
+
+struct Attempt {
+    InferredKeyRecord result;
+    bool retryWithLargerStep = false;
+};
+
+Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
+                     const CodeStyleNode& carrierOnly, std::int64_t unit, int stepUnits,
+                     std::string_view body, int keyCode, encoder::EncoderState& state) {
+    Attempt attempt;
+    InferredKeyRecord& result = attempt.result;
+    const std::vector<CapturedFrame>& frames = captured.frames;
+    const Quantiser quantiser{unit * stepUnits};
+    CodeStyleNode style = carrierOnly;
+    style.name = std::string(kInferredStyleName);
+    const Symbols& symbols = candidate.symbols;
+    style.symbolCount = static_cast<std::uint8_t>(symbols.size());
+    for (std::size_t s = 0; s < symbols.size(); ++s) {
+        style.symbolShapes[s].count = static_cast<std::uint8_t>(symbols[s].size());
+        for (std::size_t i = 0; i < symbols[s].size(); ++i) {
+            style.symbolShapes[s].values[i] = quantiser.Duration(symbols[s][i]);
+        }
+    }
+    encoder::SymbolTimingTable table;
+    encoder::FillSymbolTimingTable(style, table);
+    const int durationsPerSymbol = static_cast<int>(symbols.front().size());
+    const bool fourLevel = symbols.size() > 2;
+
+    std::vector<FrameLayout> distinct;
+    std::vector<int> ids;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        auto layout = LayoutOfFrame(frames[f], table, durationsPerSymbol, fourLevel, quantiser);
+        if (!layout) {
+            result.reason = "frame " + std::to_string(f + 1) + " cannot be described";
+            return attempt;
+        }
+        if (layout->items.size() > static_cast<std::size_t>(kMaxLayoutItems)) {
+            if (f == 0) {
+                result.reason = "the first frame needs " + std::to_string(layout->items.size()) +
+                                " items with these symbols, a frame layout holds " +
+                                std::to_string(kMaxLayoutItems) +
+                                " (too many distinct durations, or the frame is too long)";
+                return attempt;
+            }
+            // Later frames that cannot be described end the frames looked at.
+            break;
+        }
+        int id = -1;
+        for (std::size_t d = 0; d < distinct.size() && id < 0; ++d) {
+            if (distinct[d].letters == layout->letters &&
+                SameLayout(distinct[d].items, layout->items)) {
+                id = static_cast<int>(d);
+            }
+        }
+        if (id < 0) {
+            id = static_cast<int>(distinct.size());
+            distinct.push_back(std::move(*layout));
+        }
+        ids.push_back(id);
+    }
+    std::vector<CapturedFrame> used(frames.begin(), frames.begin() + static_cast<long>(ids.size()));
+    const std::int64_t unitTicks = codestyle::ComputeUnitTicks(unit, encoder::kTickRateKHz);
+    const std::int64_t maxAmount = kMaxRecordTime * unitTicks / 60;
+    std::string why;
+    const std::optional<Plan> plan = PlanSequence(ids, used, maxAmount, why);
+    if (!plan) {
+        result.reason = why;
+        return attempt;
+    }
+    int layoutCount = 0;
+    for (const int layout : plan->layouts) {
+        layoutCount = std::max(layoutCount, layout + 1);
+    }
+    style.layoutCount = static_cast<std::uint8_t>(layoutCount);
+    for (int l = 0; l < layoutCount; ++l) {
+        const FrameLayout& layout = distinct[static_cast<std::size_t>(l)];
+        style.layouts[static_cast<std::size_t>(l)].count =
+            static_cast<std::uint8_t>(layout.items.size());
+        std::copy(layout.items.begin(), layout.items.end(),
+                  style.layouts[static_cast<std::size_t>(l)].values.begin());
+    }
+    style.sequenceLength = static_cast<std::uint8_t>(plan->layouts.size());
+    style.sequence[0] = codestyle::ElementValue(codestyle::TimingKind::kGapElement, 0, 0);
+    for (std::size_t i = 1; i < plan->layouts.size(); ++i) {
+        const ElementTime& time = plan->times[i - 1];
+        style.sequence[i] =
+            codestyle::ElementValue(time.period ? codestyle::TimingKind::kPeriodElement
+                                                : codestyle::TimingKind::kGapElement,
+                                    static_cast<std::uint32_t>(plan->layouts[i]), time.amount);
+    }
+    style.repeatCount = static_cast<std::uint8_t>(plan->repeat);
+
+    if (const std::string reason = codestyle::CheckStyleEncodable(style); !reason.empty()) {
+        result.reason = "the inferred style does not fit a key record: " + reason;
+        attempt.retryWithLargerStep = true;
+        return attempt;
+    }
+    result.record =
+        encoder::EncodeWithLibrary(body, keyCode, codestyle::CodeStyleList{style}, state);
+    if (result.record.empty()) {
+        result.reason = "the encoder does not take the capture with the inferred style";
+        attempt.retryWithLargerStep = true;
+        return attempt;
+    }
+    const std::size_t compared =
+        std::min(used.size(), plan->layouts.size() + static_cast<std::size_t>(plan->repeat));
+    if (std::string differs = CompareReplay(result.record, used, compared); !differs.empty()) {
+        result.record.clear();
+        result.reason = "the inferred record would not replay the capture: " + differs;
+        attempt.retryWithLargerStep = true;
+        return attempt;
+    }
+
+    result.style = style;
+    const std::string symbolShape = ShapeOfSymbols(symbols, candidate.kind);
+    result.shape = symbolShape + ", " + ShapeOfSequence(*plan, static_cast<int>(used.size()));
+    return attempt;
+}
+
+}  // namespace
+
+std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody) {
+    const CapturedFrames captured = ReadCapturedFrames(captureBody);
+    if (!captured.error.empty()) {
+        return captured.error;
+    }
+    return CompareReplay(std::string(record), captured.frames,
+                         std::min<std::size_t>(captured.frames.size(), 2));
+}
+
+InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
+                                 encoder::EncoderState& state) {
+    InferredKeyRecord result;
+    if (keyCode < 0 || keyCode > 255) {
+        result.reason = "the key code lies outside 00 to FF";
+        return result;
+    }
+    const CapturedFrames captured = ReadCapturedFrames(captureBody);
+    if (!captured.error.empty()) {
+        result.reason = captured.error;
+        return result;
+    }
+    std::size_t mostDurations = 0;
+    for (const CapturedFrame& frame : captured.frames) {
+        mostDurations = std::max(mostDurations, frame.durationsUs.size());
+    }
+    if (mostDurations < kFewestDurations) {
+        result.reason = "every frame holds fewer than 3 durations: too little to carry a code";
+        return result;
+    }
+    CodeStyleNode carrierOnly;
+    if (carrierKHz > 0) {
+        carrierOnly.carrierFrequency = carrierKHz * 1000;
+        carrierOnly.carrierDivisor = kCarrierDivisor;
+        carrierOnly.carrierByteA = kCarrierByteA;
+    } else {
+        carrierOnly.noCarrier = 1;
+    }
+    const std::int64_t unit = StyleUnit(carrierOnly);
+    if (unit <= 0) {
+        result.reason = "the carrier gives no time unit";
+        return result;
+    }
+    const Analysis analysis = Analyse(captured.frames);
+    const std::vector<Candidate> candidates = SymbolCandidates(analysis, captured.frames);
+    std::string reason;
+    for (const Candidate& candidate : candidates) {
+        int longest = 0;
+        for (const auto& symbol : candidate.symbols) {
+            for (const int d : symbol) {
+                longest = std::max(longest, std::abs(d));
+            }
+        }
+        // The finest step that holds the longest symbol duration in one duration byte.
+        int stepUnits = std::max<int>(
+            2, static_cast<int>(std::ceil(
+                   longest * 100.0 / (kMaxStepsPerSymbolDuration * static_cast<double>(unit)))));
+        for (int attemptIndex = 0; attemptIndex < kStepAttempts; ++attemptIndex) {
+            Attempt attempt = TryCandidate(candidate, captured, carrierOnly, unit, stepUnits,
+                                           captureBody, keyCode, state);
+            if (!attempt.result.record.empty()) {
+                InferredKeyRecord found = std::move(attempt.result);
+                found.explanation = "inferred: " + found.shape +
+                                    "\nmarks (µs ×count): " + DescribeClusters(analysis.marks) +
+                                    "\nspaces (µs ×count): " + DescribeClusters(analysis.spaces) +
+                                    "\nsymbols:";
+                for (std::size_t s = 0; s < found.style.symbolCount; ++s) {
+                    found.explanation += " " + std::to_string(s) + " =";
+                    for (std::size_t i = 0; i < found.style.symbolShapes[s].count; ++i) {
+                        found.explanation +=
+                            " " + SignedUs(codestyle::TimingToDuration(
+                                      found.style.symbolShapes[s].values[i], found.style));
+                    }
+                    found.explanation += s + 1 < found.style.symbolCount ? "," : "";
+                }
+                for (std::size_t l = 0; l < found.style.layoutCount; ++l) {
+                    found.explanation += "\nlayout " + std::to_string(l) + ": " +
+                                         DescribeLayout(found.style.layouts[l], found.style);
+                }
+                found.explanation += "\nsequence: 0";
+                for (std::size_t i = 1; i < found.style.sequenceLength; ++i) {
+                    const TimingValue e = found.style.sequence[i];
+                    const std::uint32_t m = codestyle::TimingMagnitude(e);
+                    found.explanation +=
+                        ", " + std::to_string(m >> codestyle::kElementLayoutShift) +
+                        (codestyle::IsPeriodElement(e) ? " period " : " gap ") +
+                        std::to_string((m & codestyle::kElementAmountMask) / 100) + " ms";
+                }
+                found.explanation +=
+                    "; the last " + std::to_string(found.style.repeatCount) + " repeat\n";
+                return found;
+            }
+            reason = attempt.result.reason;
+            if (!attempt.retryWithLargerStep) {
+                break;
+            }
+            stepUnits += std::max(1, stepUnits / 2);
+        }
+    }
+    result.reason = reason.empty() ? "no description of the capture fits a key record" : reason;
+    return result;
+}
+
+}  // namespace kv::inference

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codestyle/CodeStyleSource.h"
+#include "codestyle/KeyRecordReplay.h"
+#include "encoder/HexGroup.h"
+#include "encoder/LearnedCodeEncoder.h"
+#include "encoder/RepeatFill.h"
+
+namespace kv::encoder {
+namespace {
+
+// JVC as the library has it: a leader frame, then repeats of the same 16 bits without leader;
+// and NEC, whose repeat frame carries no data.
+constexpr const char* kStyles = R"({ "styles": [
+  { "name": "JVC", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
+    "symbols": [ [547, -510], [547, -1563] ],
+    "layouts": [ [8450, -4220, {"group": 8}, {"group": 8}, 547], [{"group": 8}, {"group": 8}, 547] ],
+    "sequence": [ {"layout": 0}, {"layout": 1, "gap": 21} ], "repeat": 1 },
+  { "name": "NEC", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
+    "symbols": [ [615, -515], [615, -1635] ],
+    "layouts": [ [9100, -4440, {"group": 8}, {"group": 8}, {"group": 8}, {"group": 8}, 615],
+                 [9100, -2220, 615] ],
+    "sequence": [ {"layout": 0}, {"layout": 1, "period": 108} ], "repeat": 1 } ] })";
+
+// One frame of `bits` (least significant first) after a leader, then the made-up end of a
+// single-frame capture.
+std::string SingleFrame(int leaderMark, int leaderSpace, std::uint32_t bits, int count, int mark,
+                        int zero, int one) {
+    std::string body = FormatHex4(leaderMark) + FormatHex4(leaderSpace);
+    for (int i = 0; i < count; ++i) {
+        body += FormatHex4(mark) + FormatHex4((bits >> i) & 1U ? one : zero);
+    }
+    return body + FormatHex4(mark) + "FEFE0014EDED";
+}
+
+// The symbol groups of a frame list of the record, in order.
+std::vector<std::vector<int>> Groups(const std::vector<codestyle::KeyRecordItem>& list) {
+    std::vector<std::vector<int>> groups;
+    for (const codestyle::KeyRecordItem& item : list) {
+        if (item.kind == codestyle::KeyRecordItem::Kind::Symbols) {
+            groups.push_back(item.symbols);
+        }
+    }
+    return groups;
+}
+
+codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::CodeStyleNode& style) {
+    EncoderState state;
+    const std::string record =
+        EncodeWithLibrary(body, 0x1C, codestyle::CodeStyleList{style}, state);
+    std::string why;
+    const auto model = codestyle::ParseKeyRecord(record, &why);
+    EXPECT_TRUE(model) << why;
+    return model.value_or(codestyle::KeyRecordModel{});
+}
+
+TEST(RepeatFill, ARepeatWithTheFirstFramesFieldsTakesItsData) {
+    const auto styles = codestyle::CompileCodeStyleSource(kStyles);
+    ASSERT_EQ(styles.error, "");
+    const auto model =
+        Encoded(SingleFrame(8400, 4200, 0xA55A, 16, 526, 526, 1574), styles.entries[0].style);
+    ASSERT_EQ(model.lists.size(), 2u);
+    // The repeat's two groups carry the first frame's 16 bits.
+    const std::vector<int> low = {0, 1, 0, 1, 1, 0, 1, 0};  // 0x5A, least significant first
+    const std::vector<int> high = {1, 0, 1, 0, 0, 1, 0, 1};
+    EXPECT_EQ(Groups(model.lists[0]), (std::vector<std::vector<int>>{low, high}));
+    EXPECT_EQ(Groups(model.lists[1]), (std::vector<std::vector<int>>{low, high}));
+}
+
+TEST(RepeatFill, ARepeatWithoutDataIsLeftAlone) {
+    const auto styles = codestyle::CompileCodeStyleSource(kStyles);
+    ASSERT_EQ(styles.error, "");
+    const std::string body = SingleFrame(9000, 4500, 0xF708FB04, 32, 560, 560, 1690);
+    const codestyle::CodeStyleNode& nec = styles.entries[1].style;
+    FieldTables fields;
+    const std::string merged =
+        "2328"
+        "1194" +
+        std::string(32, 'u') + "0267t0015";
+    EXPECT_EQ(FillRepeatFromFirstFrame(nec, merged, fields), merged);
+    EXPECT_TRUE(Groups(Encoded(body, nec).lists[1]).empty());
+}
+
+}  // namespace
+}  // namespace kv::encoder

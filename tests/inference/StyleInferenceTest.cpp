@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "codestyle/CodeStyleSource.h"
+#include "format/HexText.h"
+#include "codestyle/KeyRecordReplay.h"
+#include "codestyle/ReplayFidelity.h"
+#include "device/FactoryTable.h"
+#include "device/SignalSynthesiser.h"
+#include "inference/CaptureFrames.h"
+#include "inference/StyleInference.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
+#include "workflow/KeyCodeTable.h"
+
+namespace kv::inference {
+namespace {
+
+constexpr int kKeyCode = 0x1C;
+
+struct Capture {
+    std::string body;
+    int carrierKHz = 0;
+    std::vector<std::int64_t> durationsUs;  // the capture text's, gaps between frames included
+};
+
+// The capture text's durations as a receiver handed them on, frames joined by their gaps.
+std::vector<std::int64_t> DurationsOf(std::string_view body) {
+    std::vector<std::int64_t> durations;
+    const CapturedFrames frames = ReadCapturedFrames(body);
+    for (std::size_t f = 0; f < frames.frames.size(); ++f) {
+        const CapturedFrame& frame = frames.frames[f];
+        durations.insert(durations.end(), frame.durationsUs.begin(), frame.durationsUs.end());
+        if (f + 1 < frames.frames.size()) {
+            durations.push_back(1000 * frame.gapMs + 500);
+        }
+    }
+    return durations;
+}
+
+Capture FromCaptureText(const std::string& captureText) {
+    Capture capture;
+    const auto parts = format::SplitCaptureText(captureText);
+    if (!parts) {
+        return capture;
+    }
+    capture.body = std::string(parts->body);
+    capture.carrierKHz =
+        static_cast<int>(format::ReadHexField(parts->carrier, 0, 2).value_or(0));
+    capture.durationsUs = DurationsOf(capture.body);
+    return capture;
+}
+
+Capture FromSignal(const std::vector<double>& durationsUs, int carrierHz) {
+    return FromCaptureText(
+        format::CaptureToHex(format::CaptureWordsFromSignal(durationsUs, carrierHz)));
+}
+
+// Whether the record is one the remote's table takes and replays what was captured.
+void ExpectFaithfulRecord(const InferredKeyRecord& inferred, const Capture& capture) {
+    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
+    EXPECT_TRUE(codestyle::CheckStyleEncodable(inferred.style).empty());
+    std::string why;
+    const auto model = codestyle::ParseKeyRecord(inferred.record, &why);
+    ASSERT_TRUE(model) << why;
+    EXPECT_EQ(model->keyCode, kKeyCode);
+    EXPECT_EQ(codestyle::CompareFirstFrameAndRepeat(capture.durationsUs,
+                                                    codestyle::ReplayKeyRecord(*model)),
+              "")
+        << inferred.explanation;
+    const std::string table =
+        workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), inferred.record);
+    ASSERT_FALSE(table.empty());
+    EXPECT_TRUE(workflow::IsWritableKeyCodeTable(table));
+}
+
+struct SynthCase {
+    device::IrProtocol protocol;
+    int frames;
+    device::ReceiverModel receiver;
+};
+
+std::string SynthName(const testing::TestParamInfo<SynthCase>& param) {
+    std::string name(device::IrProtocolName(param.param.protocol));
+    name += "_" + std::to_string(param.param.frames) + "frames_stretch" +
+            std::to_string(static_cast<int>(param.param.receiver.markStretchUs));
+    return name;
+}
+
+std::vector<SynthCase> EverySynthesisedProtocol() {
+    std::vector<SynthCase> cases;
+    for (const device::IrProtocol protocol : device::AllIrProtocols()) {
+        for (const int frames : {1, 4}) {
+            // A receiver with a little stretch and jitter, and one that stretches marks by
+            // 150 µs (and shortens spaces as much).
+            cases.push_back({protocol, frames, {40.0, 25.0, 7}});
+            cases.push_back({protocol, frames, {150.0, 30.0, 11}});
+        }
+    }
+    return cases;
+}
+
+class InferenceOfSynthesisedSignals : public testing::TestWithParam<SynthCase> {};
+
+TEST_P(InferenceOfSynthesisedSignals, GivesARecordThatReplaysTheCapture) {
+    const SynthCase& param = GetParam();
+    device::SignalRequest request;
+    request.protocol = param.protocol;
+    request.address = 0x5A & device::IrProtocolLimits(param.protocol).maxAddress;
+    request.command = 0xC3 & device::IrProtocolLimits(param.protocol).maxCommand;
+    request.frames = param.frames;
+    const Capture capture =
+        FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, param.receiver)));
+    ASSERT_FALSE(capture.body.empty());
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ExpectFaithfulRecord(inferred, capture);
+    EXPECT_EQ(inferred.style.carrierFrequency, capture.carrierKHz * 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProtocol, InferenceOfSynthesisedSignals,
+                         testing::ValuesIn(EverySynthesisedProtocol()), SynthName);
+
+struct ShapeCase {
+    const char* name;
+    device::IrProtocol protocol;
+    int frames;
+    const char* shape;
+};
+
+class InferredShape : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
+    device::SignalRequest request;
+    request.protocol = GetParam().protocol;
+    request.address = 0x12;
+    request.command = 0x34;
+    request.frames = GetParam().frames;
+    const Capture capture = FromCaptureText(
+        format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 3})));
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    EXPECT_EQ(inferred.shape, GetParam().shape) << inferred.explanation;
+    EXPECT_NE(inferred.explanation.find("symbols:"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, InferredShape,
+    testing::Values(ShapeCase{"nec_repeat_frames", device::IrProtocol::Nec, 3,
+                              "pulse distance, distinct repeat frame"},
+                    ShapeCase{"nec_single", device::IrProtocol::Nec, 1,
+                              "pulse distance, single frame"},
+                    ShapeCase{"sony_identical", device::IrProtocol::Sony12, 3,
+                              "pulse width, identical repeats"},
+                    ShapeCase{"rc5_biphase", device::IrProtocol::Rc5, 1, "bi-phase, single frame"},
+                    ShapeCase{"jvc_headless_repeats", device::IrProtocol::Jvc, 3,
+                              "pulse distance, distinct repeat frame"},
+                    ShapeCase{"sharp_alternating", device::IrProtocol::Sharp, 4,
+                              "pulse distance, alternating repeats"}),
+    [](const testing::TestParamInfo<ShapeCase>& param) { return std::string(param.param.name); });
+
+TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
+    // RC-MM-like: a 417/278 µs leader, 2-bit symbols of a 167 µs mark and one of four spaces.
+    const std::vector<int> spaces = {278, 444, 611, 778};
+    std::vector<double> signal = {417, 278};
+    for (const int symbol : {0, 1, 2, 3, 3, 2, 1, 0, 1, 1, 2, 0}) {
+        signal.push_back(167);
+        signal.push_back(spaces[static_cast<std::size_t>(symbol)]);
+    }
+    signal.push_back(167);
+    const Capture capture = FromSignal(signal, 36000);
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ExpectFaithfulRecord(inferred, capture);
+    EXPECT_EQ(inferred.style.symbolCount, 4);
+    EXPECT_EQ(inferred.shape, "multi-level pulse distance, single frame");
+}
+
+TEST(StyleInference, TheInferredStyleIsAnOrdinaryStyleOfTheLibrarySource) {
+    device::SignalRequest request;
+    request.protocol = device::IrProtocol::Nec;
+    request.frames = 3;
+    const Capture capture =
+        FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {})));
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
+    const std::string source =
+        "{\"styles\": [" + StyleSourceText(inferred.style, "inferred from a capture") + "]}";
+    const codestyle::CodeStyleSource compiled = codestyle::CompileCodeStyleSource(source);
+    ASSERT_EQ(compiled.error, "") << source;
+    ASSERT_EQ(compiled.entries.size(), 1u);
+    EXPECT_EQ(compiled.entries.front().style, inferred.style);
+}
+
+struct BadCapture {
+    const char* name;
+    std::string body;
+    const char* reason;  // a part of the reason given
+};
+
+std::string Tokens(const std::vector<int>& durations) {
+    std::string text;
+    for (const int d : durations) {
+        text += format::FormatHex(static_cast<std::uint64_t>(d), 4);
+    }
+    return text;
+}
+
+std::vector<BadCapture> BadCaptures() {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> noise(60, 4000);
+    std::vector<int> burst;
+    for (int i = 0; i < 301; ++i) {
+        burst.push_back(noise(random));
+    }
+    std::vector<int> endless(10000, 560);
+    return {
+        {"lone_mark", "0230FEFE0014EDED", "fewer than 3"},
+        {"mark_and_space", "023008CAEDED", "fewer than 3"},
+        {"noise_burst", Tokens(burst) + "FEFE0014EDED", "layout holds 32"},
+        {"ten_thousand_durations", Tokens(endless) + "FEFE0014EDED", "more than 600"},
+        {"zero_duration", "2328000002300230FEFE0014EDED", "0 µs"},
+        {"all_gaps", "FEFE0030EDEDFEFE0030EDED", "only a gap"},
+        {"empty", "", "no frame"},
+        {"not_hex", "23XX11940230EDED", "no duration"},
+        {"cut_short", "232811940", "ends inside"},
+        {"no_end", "232811940230", "no end"},
+    };
+}
+
+class InferenceOfBadCaptures : public testing::TestWithParam<BadCapture> {};
+
+TEST_P(InferenceOfBadCaptures, GiveNoRecordButAReason) {
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred = InferKeyRecord(GetParam().body, 38, kKeyCode, state);
+    EXPECT_EQ(inferred.record, "");
+    EXPECT_NE(inferred.reason.find(GetParam().reason), std::string::npos) << inferred.reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCaptures()),
+                         [](const testing::TestParamInfo<BadCapture>& param) {
+                             return std::string(param.param.name);
+                         });
+
+TEST(StyleInference, RefusesAKeyCodeOutsideAByte) {
+    encoder::EncoderState state;
+    EXPECT_EQ(InferKeyRecord("232811940230FEFE0014EDED", 38, 256, state).record, "");
+}
+
+// Real captures of families the library carries no style for, from the public corpus; each
+// keeps its corpus id.
+class InferenceOfRealCaptures : public testing::TestWithParam<nlohmann::json> {};
+
+std::vector<nlohmann::json> RealCaptures() {
+    std::ifstream file(std::string(KV_SOURCE_DIR) + "/tests/inference/real-captures.json");
+    const nlohmann::json fixtures = nlohmann::json::parse(file, nullptr, false);
+    std::vector<nlohmann::json> captures;
+    if (fixtures.is_array()) {
+        captures.assign(fixtures.begin(), fixtures.end());
+    }
+    return captures;
+}
+
+TEST_P(InferenceOfRealCaptures, GivesARecordThatReplaysTheCapture) {
+    const nlohmann::json& fixture = GetParam();
+    std::vector<double> signal = fixture.at("us").get<std::vector<double>>();
+    if (signal.size() % 2 == 0) {
+        signal.pop_back();  // a space after the last mark is not handed on
+    }
+    const Capture capture = FromSignal(signal, fixture.at("freq").get<int>());
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ExpectFaithfulRecord(inferred, capture);
+    EXPECT_EQ(inferred.shape, fixture.at("shape").get<std::string>()) << fixture.at("id");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, InferenceOfRealCaptures, testing::ValuesIn(RealCaptures()),
+                         [](const testing::TestParamInfo<nlohmann::json>& param) {
+                             return param.param.at("name").get<std::string>();
+                         });
+
+}  // namespace
+}  // namespace kv::inference

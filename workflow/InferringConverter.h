@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "encoder/EncoderState.h"
+#include "workflow/ExternalConverter.h"
+
+namespace kv::workflow {
+
+// The program's own converter in the converter slot: it first asks the external converter
+// library (when one is installed), and when that gives nothing, infers a code style from the
+// capture the request carries and encodes the capture with it (see inference/StyleInference.h).
+class InferringConverter final : public ExternalConverter {
+  public:
+    explicit InferringConverter(ExternalConverter& external) : external_(external) {}
+
+    bool Available() override { return true; }
+    std::string Convert(const std::string& request) override;
+    std::string LastExplanation() const override { return explanation_; }
+
+  private:
+    ExternalConverter& external_;
+    encoder::EncoderState state_;
+    std::string explanation_;
+};
+
+}  // namespace kv::workflow
