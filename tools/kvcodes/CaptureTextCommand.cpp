@@ -1,6 +1,8 @@
 #include <ostream>
+#include <string>
 
 #include "codestyle/HexText.h"
+#include "device/RemoteDevice.h"
 #include "tools/kvcodes/CommandArgs.h"
 #include "workflow/CaptureText.h"
 
@@ -20,6 +22,12 @@ int RunCaptureText(const std::vector<std::string>& args, CommandIo& io) {
     raw.erase(raw.find_last_not_of('\0') + 1);
     if (raw.empty() || !codestyle::IsHexText(raw)) {
         return BadInput(io, kName, "the input is not capture words of hex digits");
+    }
+    if (raw.size() > device::kCaptureSize) {
+        return BadInput(io, kName,
+                        "the capture holds " + std::to_string(raw.size()) +
+                            " characters, more than the remote's capture buffer of " +
+                            std::to_string(device::kCaptureSize));
     }
     const std::string text = workflow::CaptureToHex(raw);
     if (text.empty()) {
