@@ -22,7 +22,7 @@ declare -A dictionary=(
   [fuzz_table_states]=table.dict [fuzz_replay]=table.dict)
 # Inputs as long as the longest real one of each kind, and some more.
 declare -A maxLength=(
-  [fuzz_style_library]=8192 [fuzz_style_source]=16384 [fuzz_capture_text]=12288
+  [fuzz_style_library]=32768 [fuzz_style_source]=16384 [fuzz_capture_text]=12288
   [fuzz_encode]=12288 [fuzz_table_merge]=13000 [fuzz_table_states]=13000 [fuzz_import]=16384
   [fuzz_replay]=1024 [fuzz_virtual_remote]=13000)
 
