@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv::codestyle;
     std::istringstream file{std::string(kv::fuzz::AsText(data, size))};
-    ArrCodeStyleNode library;
+    CodeStyleList library;
     if (!LoadCodeStyleLibrary(file, library)) {
         return 0;
     }
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)CheckStyleEncodable(style);
     }
     std::istringstream written{CodeStyleLibraryBytes(library)};
-    ArrCodeStyleNode again;
+    CodeStyleList again;
     KV_FUZZ_CHECK(LoadCodeStyleLibrary(written, again), "written library does not load");
     KV_FUZZ_CHECK(again == library, "written library loads to other styles");
     return 0;

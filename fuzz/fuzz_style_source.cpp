@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KV_FUZZ_CHECK(source.entries.empty(), source.error);
         return 0;
     }
-    const ArrCodeStyleNode styles = source.Styles();
+    const CodeStyleList styles = source.Styles();
     for (const CodeStyleNode& style : styles) {
         KV_FUZZ_CHECK(StyleWithinLimits(style), style.name);
         KV_FUZZ_CHECK(CheckStyleEncodable(style).empty(), style.name);
     }
     std::istringstream written{CodeStyleLibraryBytes(styles)};
-    ArrCodeStyleNode loaded;
+    CodeStyleList loaded;
     KV_FUZZ_CHECK(LoadCodeStyleLibrary(written, loaded), "compiled library does not load");
     KV_FUZZ_CHECK(loaded == styles, "compiled library loads to other styles");
     return 0;

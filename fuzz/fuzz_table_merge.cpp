@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KV_FUZZ_CHECK(merged.refusal == workflow::MergeRefusal::None, merged.table);
     KV_FUZZ_CHECK(workflow::IsWritableKeyCodeTable(merged.table), merged.table);
     KV_FUZZ_CHECK(merged.table.size() <= 2 * workflow::kMaxTableBytes, merged.table);
-    const auto image = workflow::ReadKeyCodeTable(merged.table);
+    const auto image = workflow::ParseKeyCodeTable(merged.table);
     KV_FUZZ_CHECK(image.has_value(), merged.table);
     const auto key = codestyle::ParseHex(record.substr(2, 2));
     KV_FUZZ_CHECK(key.has_value(), std::string(record));

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = kv::fuzz::AsText(data, size);
     const TableFault fault = CheckKeyCodeTable(text);
     KV_FUZZ_CHECK(DescribeTableFault(fault) != nullptr, "no description");
-    const auto image = ReadKeyCodeTable(text);
+    const auto image = ParseKeyCodeTable(text);
     const auto states = KeyStatesFromTable(text);
     if (fault == TableFault::None) {
         KV_FUZZ_CHECK(image.has_value(), std::string(text));
