@@ -16,6 +16,14 @@ if(KV_SANITIZE)
     -fno-sanitize-recover=all)
   target_link_options(kv_settings INTERFACE -fsanitize=${KV_SANITIZE})
 endif()
+# The fuzz targets need the whole core instrumented for coverage; libFuzzer's
+# own main is linked into the fuzz programs only.
+if(KV_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "KV_BUILD_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  target_compile_options(kv_settings INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 target_include_directories(kv_settings INTERFACE ${PROJECT_SOURCE_DIR})
 
 # A core library of one folder: every .cpp of the folder, headers beside them.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <span>
 #include <sstream>
@@ -315,30 +316,39 @@ void ReadElements(const Json& object, const char* key, std::size_t limit,
     }
 }
 
-void CheckStructure(const CodeStyleNode& style) {
+// The field at fault and why, when the sequence, the tail or the repeat count name frames the
+// style does not have; nothing when they hold together.
+std::optional<SourceError> StructureFault(const CodeStyleNode& style) {
     if (style.sequenceLength < 2) {
-        Fail("sequence",
-             "at least two elements are needed: frames are compared only up to the "
-             "time after them, which the second element gives");
+        return SourceError{"sequence",
+                           "at least two elements are needed: frames are compared only up to the "
+                           "time after them, which the second element gives"};
     }
     const auto layoutOf = [](TimingValue v) { return TimingMagnitude(v) >> kElementLayoutShift; };
     if (layoutOf(style.sequence[0]) != 0) {
-        Fail("sequence[0].layout", "the signal starts with layout 0");
+        return SourceError{"sequence[0].layout", "the signal starts with layout 0"};
     }
     for (std::size_t i = 0; i < style.sequenceLength; ++i) {
         if (layoutOf(style.sequence[i]) >= style.layoutCount) {
-            Fail(Indexed("sequence", i) + ".layout", "no such layout");
+            return SourceError{Indexed("sequence", i) + ".layout", "no such layout"};
         }
     }
     for (std::size_t i = 0; i < style.tailCount; ++i) {
         if (layoutOf(style.tail[i]) >= style.layoutCount) {
-            Fail(Indexed("tail", i) + ".layout", "no such layout");
+            return SourceError{Indexed("tail", i) + ".layout", "no such layout"};
         }
     }
     if (style.repeatCount >= style.sequenceLength) {
-        Fail("repeat",
-             "must be below the sequence length: the key record does not hold the "
-             "first element's time");
+        return SourceError{"repeat",
+                           "must be below the sequence length: the key record does not hold the "
+                           "first element's time"};
+    }
+    return std::nullopt;
+}
+
+void CheckStructure(const CodeStyleNode& style) {
+    if (std::optional<SourceError> fault = StructureFault(style)) {
+        throw std::move(*fault);
     }
 }
 
@@ -466,6 +476,11 @@ CodeStyleList CodeStyleSource::Styles() const {
 std::string CheckStyleEncodable(const CodeStyleNode& style) {
     if (!StyleWithinLimits(style)) {
         return "counts: a count exceeds the library file's limits";
+    }
+    // A style from a damaged library file may name layouts it does not have; every walk below
+    // indexes the layouts by what the sequence and the tail name.
+    if (const std::optional<SourceError> fault = StructureFault(style)) {
+        return fault->field + ": " + fault->reason;
     }
     std::vector<std::int64_t> durations = CollectStyleDurations(style);
     const std::int64_t unit = ComputeTimeUnit(durations, style, kTickRateKHz);

@@ -185,9 +185,10 @@ bool ReadSecondPart(const std::vector<int>& bytes, std::size_t begin, std::size_
 }
 
 // Appends a signed duration, joining it to the previous one of the same level: two spaces in a
-// row are one longer space on the air.
-void AppendLevel(std::vector<double>& signal, double duration) {
-    if (duration == 0.0) {
+// row are one longer space on the air. A duration of no length is nothing.
+template <typename Duration>
+void AppendLevel(std::vector<Duration>& signal, Duration duration) {
+    if (duration == 0) {
         return;
     }
     if (!signal.empty() && (signal.back() > 0) == (duration > 0)) {
@@ -347,17 +348,19 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
         }
         previousLength = FrameLength(frame);
     }
-    // A receiver sees neither a space before the first mark nor one after the last.
-    if (!signal.empty() && signal.front() < 0) {
-        signal.erase(signal.begin());
-    }
-    if (!signal.empty() && signal.back() < 0) {
-        signal.pop_back();
-    }
+    // In whole microseconds a level shorter than half of one is gone: its neighbours, of the
+    // other level, join. A receiver sees neither a space before the first mark nor one after
+    // the last.
     std::vector<std::int64_t> durations;
     durations.reserve(signal.size());
     for (const double d : signal) {
-        durations.push_back(RoundToInteger(d));
+        AppendLevel(durations, RoundToInteger(d));
+    }
+    if (!durations.empty() && durations.front() < 0) {
+        durations.erase(durations.begin());
+    }
+    if (!durations.empty() && durations.back() < 0) {
+        durations.pop_back();
     }
     return durations;
 }

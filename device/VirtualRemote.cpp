@@ -267,8 +267,10 @@ VirtualRemote::Opened VirtualRemote::Open(const std::filesystem::path& folder, C
     }
     const FlashStore identityStore(folder / kIdentityFileName);
     std::filesystem::remove(identityStore.TemporaryFile(), error);
-    if (const std::optional<std::string> saved = identityStore.Load(kMaxIdentityFileBytes)) {
-        // A damaged identity file gives way to the identity of a new remote.
+    // A damaged identity file, or one over the limit (Load gives one character more to show
+    // it), gives way to the identity of a new remote.
+    if (const std::optional<std::string> saved = identityStore.Load(kMaxIdentityFileBytes);
+        saved && saved->size() <= kMaxIdentityFileBytes) {
         identity = IdentityFromFileText(*saved).value_or(identity);
     }
     const FlashStore switchesStore(folder / kSwitchesFileName);

@@ -1,5 +1,6 @@
 #include "encoder/PulseTrainEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -286,6 +287,17 @@ std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view merged
         state.markMultiplier < 1) {
         return {};
     }
+    // The record names the layouts of the sequence and the tail by number; a damaged library
+    // file can name one the style lacks, and the remote could not find its frame.
+    const auto namesMissingLayout = [&style](codestyle::TimingValue element) {
+        return codestyle::TimingToDuration(element, style) / codestyle::kElementAmountModulus >=
+               style.layoutCount;
+    };
+    if (std::any_of(style.sequence.begin(), style.sequence.begin() + style.sequenceLength,
+                    namesMissingLayout) ||
+        std::any_of(style.tail.begin(), style.tail.begin() + style.tailCount, namesMissingLayout)) {
+        return {};
+    }
     SecondPartBuilder builder(style, state, levels);
     MergedCursor merged(mergedText);
     // Two-level frames are only written for styles of exactly two symbols.
@@ -296,7 +308,7 @@ std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view merged
                                     codestyle::kElementAmountModulus;
         if (layout > previous) {
             // A layout is written once, at its first frame; later frames of it are skipped.
-            if (layout >= CodeStyleNode::kMaxLayouts ||
+            if (layout >= style.layoutCount ||
                 !builder.WriteFrameList(static_cast<std::size_t>(layout), merged)) {
                 return {};
             }

@@ -47,6 +47,13 @@ class SignalBuilder {
         if (durations_.empty()) {
             return {std::nullopt, "the signal holds no mark"};
         }
+        // The limit holds for the levels as joined, not only for the numbers read.
+        for (std::size_t i = 0; i < durations_.size(); ++i) {
+            if (durations_[i] > kLongestDurationUs) {
+                return {std::nullopt, std::string(i % 2 == 0 ? "a mark" : "a space") +
+                                          " of the signal is longer than 100 s"};
+            }
+        }
         return {MeasuredSignal{std::move(durations_), carrierHz}, {}};
     }
 
@@ -290,16 +297,16 @@ std::vector<double> InWholeMicroseconds(const std::vector<double>& durationsUs) 
     return whole;
 }
 
-// Drops the last frame: everything from the last frame gap on. False when
-// there is no gap left to cut at.
-bool DropLastFrame(std::vector<double>& durations) {
-    for (std::size_t i = durations.size(); i-- > 1;) {
-        if (i % 2 == 1 && durations[i] >= kFrameGapMinUs) {
-            durations.resize(i);
-            return true;
+// Where the signal may be cut after a whole frame: the positions of its frame
+// gaps, in order.
+std::vector<std::size_t> FrameGaps(const std::vector<double>& durations) {
+    std::vector<std::size_t> gaps;
+    for (std::size_t i = 1; i < durations.size(); i += 2) {
+        if (durations[i] >= kFrameGapMinUs) {
+            gaps.push_back(i);
         }
     }
-    return false;
+    return gaps;
 }
 
 }  // namespace
@@ -348,12 +355,29 @@ std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int c
     if (durations.size() % 2 == 0) {
         return {};
     }
-    while (true) {
-        std::string words = EncodeCaptureWords(durations, carrierKHz);
-        if (!words.empty() || !DropLastFrame(durations)) {
-            return words;
+    std::string words = EncodeCaptureWords(durations, carrierKHz);
+    if (!words.empty()) {
+        return words;
+    }
+    // Too long for the buffer: keep the most whole frames that fit. The words
+    // only grow with the frames kept, so the cut is found by halving, and a
+    // signal of many thousand frames costs a few encodings, not one per frame.
+    const std::vector<double> whole = std::move(durations);
+    const std::vector<std::size_t> gaps = FrameGaps(whole);
+    std::size_t fitting = 0;  // frames known to fit; 0: not even the first frame
+    std::size_t tooMany = gaps.size() + 1;
+    while (tooMany - fitting > 1) {
+        const std::size_t frames = fitting + (tooMany - fitting) / 2;
+        const std::vector<double> kept(whole.begin(),
+                                       whole.begin() + static_cast<std::ptrdiff_t>(gaps[frames - 1]));
+        if (std::string cut = EncodeCaptureWords(kept, carrierKHz); !cut.empty()) {
+            fitting = frames;
+            words = std::move(cut);
+        } else {
+            tooMany = frames;
         }
     }
+    return words;
 }
 
 }  // namespace kv::format

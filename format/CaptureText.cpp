@@ -258,7 +258,9 @@ std::string CaptureToHex(std::string_view raw) {
 }
 
 std::optional<CaptureTextParts> SplitCaptureText(std::string_view captureText) {
-    constexpr std::size_t kMaxCountDigits = 4;  // a 10240-character capture has < 1000 frames
+    // A capture of the remote's 10240 characters has fewer than 1000 frames, but CaptureToHex
+    // counts whatever it is given: every count it writes is read back (as far as an int holds).
+    constexpr std::size_t kMaxCountDigits = 9;
     for (std::size_t digits = 1; digits <= kMaxCountDigits && digits < captureText.size();
          ++digits) {
         const std::string_view count = captureText.substr(0, digits);

@@ -158,23 +158,22 @@ RecordUse TakeKeyRecord(std::string_view keyRecord, KeyCodeInfoTable& records, s
 }
 
 // Drops every pair that names the key, with the partner's entry; returns the
-// pairs that stay, or none for a pair code that is not hex. A damaged pair
-// that names the key twice must not take the key's own new entry with it.
-std::optional<std::string> DropPairsOf(std::string_view pairs, std::string_view code,
+// pairs that stay, or none for a pair code that is not hex. Codes are compared
+// as values: a table may spell them in either case. A damaged pair that names
+// the key twice must not take the key's own new entry with it.
+std::optional<std::string> DropPairsOf(std::string_view pairs, std::uint32_t key,
                                        KeyCodeInfoTable& records, int& kept) {
     std::string remaining;
     kept = 0;
     for (std::size_t pos = 0; pos + kPairChars <= pairs.size(); pos += kPairChars) {
-        const std::string_view first = pairs.substr(pos, 2);
-        const std::string_view second = pairs.substr(pos + 2, 2);
-        const auto firstValue = ParseHex(first);
-        const auto secondValue = ParseHex(second);
-        if (!firstValue || !secondValue) {
+        const auto first = ParseHex(pairs.substr(pos, 2));
+        const auto second = ParseHex(pairs.substr(pos + 2, 2));
+        if (!first || !second) {
             return std::nullopt;
         }
-        if (code == first || code == second) {
-            const std::uint32_t partner = code == first ? *secondValue : *firstValue;
-            if (partner != *ParseHex(code)) {
+        if (*first == key || *second == key) {
+            const std::uint32_t partner = *first == key ? *second : *first;
+            if (partner != key) {
                 records[partner].used = false;
             }
         } else {
@@ -228,7 +227,7 @@ MergeOutcome MergeKeyRecordWithReason(std::string_view table, std::string_view k
             return refuse(MergeRefusal::PartTooLong);
     }
     int keptPairs = 0;
-    const auto pairs = DropPairsOf(sections->pairs, code, records, keptPairs);
+    const auto pairs = DropPairsOf(sections->pairs, *ParseHex(code), records, keptPairs);
     if (!pairs) {
         return refuse(MergeRefusal::DamagedTable);
     }

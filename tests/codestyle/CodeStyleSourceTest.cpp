@@ -6,6 +6,7 @@
 
 #include "codestyle/CodeStyleSource.h"
 #include "codestyle/TimingValue.h"
+#include "tests/support/ExampleStyles.h"
 
 namespace kv::codestyle {
 namespace {
@@ -190,6 +191,50 @@ TEST(CodeStyleSource, TheShippedLibraryCompiles) {
         EXPECT_FALSE(entry.note.empty()) << entry.style.name << " says nothing of its origin";
     }
 }
+
+// Styles of a damaged library file reach the check with counts the compiler would have refused;
+// the check names the field instead of walking past the layouts.
+struct DamagedStructureCase {
+    const char* name;
+    void (*damage)(CodeStyleNode&);
+    const char* reason;
+};
+
+class StyleEncodableDamaged : public ::testing::TestWithParam<DamagedStructureCase> {};
+
+TEST_P(StyleEncodableDamaged, NamesTheField) {
+    CodeStyleNode style = testsupport::NecLikeStyle();
+    GetParam().damage(style);
+    EXPECT_EQ(CheckStyleEncodable(style), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StyleEncodableDamaged,
+    ::testing::Values(DamagedStructureCase{"TailWithoutLayouts",
+                                           [](CodeStyleNode& style) {
+                                               style.layoutCount = 0;
+                                               style.tailCount = 1;
+                                               style.tail[0] =
+                                                   ElementValue(TimingKind::kGapElement, 0, 4000);
+                                           },
+                                           "sequence[0].layout: no such layout"},
+                      DamagedStructureCase{"SequenceNamesLayout7",
+                                           [](CodeStyleNode& style) {
+                                               style.sequence[1] =
+                                                   ElementValue(TimingKind::kGapElement, 7, 4000);
+                                           },
+                                           "sequence[1].layout: no such layout"},
+                      DamagedStructureCase{"TailNamesLayout5",
+                                           [](CodeStyleNode& style) {
+                                               style.tailCount = 1;
+                                               style.tail[0] =
+                                                   ElementValue(TimingKind::kGapElement, 5, 4000);
+                                           },
+                                           "tail[0].layout: no such layout"},
+                      DamagedStructureCase{"LayoutCountCutToOne",
+                                           [](CodeStyleNode& style) { style.layoutCount = 1; },
+                                           "sequence[1].layout: no such layout"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
 }  // namespace kv::codestyle

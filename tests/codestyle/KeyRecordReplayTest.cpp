@@ -17,6 +17,31 @@ constexpr const char* kNecRecord =
     " 0E 16 34 0A 3E 3E 00 00 22 10 C2 2F 80 01 02 05 02 C0 80 02 C0 82"
     " 02 0A 05 CF 87 47 55 47 AA C0 03 CF 83 C0";
 
+// Whatever the record, the replay is marks and spaces that alternate from a mark to a mark, none
+// of them zero, so that it imports back as timings.
+void ExpectAlternatingFromMarkToMark(const std::vector<std::int64_t>& signal) {
+    const std::string text = FormatSignedDurations(signal);
+    if (signal.empty()) {
+        return;
+    }
+    EXPECT_GT(signal.front(), 0) << text;
+    EXPECT_GT(signal.back(), 0) << text;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+        EXPECT_NE(signal[i], 0) << text;
+        EXPECT_EQ(signal[i] > 0, i % 2 == 0) << text;
+    }
+}
+
+TEST(KeyRecordReplay, MarksOfLessThanHalfAMicrosecondAreNoLevel) {
+    // Unit 1 tick, steps of 1/6 µs: every mark rounds to nothing. It once replayed as
+    // "-0 -21543 -0 -21543 -0".
+    std::string why;
+    const auto record = ParseKeyRecord(
+        "00011CC70A00162000060E16022000554C0012109E2F8000020502C0800280B0010247FF42CC", &why);
+    ASSERT_TRUE(record.has_value()) << why;
+    ExpectAlternatingFromMarkToMark(ReplayKeyRecord(*record));
+}
+
 TEST(KeyRecordReplay, ReadsEveryFieldOfTheRecord) {
     std::string why;
     const auto record = ParseKeyRecord(kNecRecord, &why);

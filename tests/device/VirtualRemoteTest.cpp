@@ -303,10 +303,28 @@ TEST_F(VirtualRemoteTest, IdentitySurvivesARestart) {
     EXPECT_EQ(ReadBasicInfo(*Open()), BasicInfoText(newerSoftware));
 }
 
-TEST_F(VirtualRemoteTest, DamagedIdentityFileGivesTheNewRemotesIdentity) {
-    WriteFile(folder_.Path() / "identity", "KV\n01\n");
+struct DamagedIdentityCase {
+    const char* name;
+    std::string content;
+};
+
+class DamagedIdentityTest : public VirtualRemoteTest,
+                            public testing::WithParamInterface<DamagedIdentityCase> {};
+
+TEST_P(DamagedIdentityTest, GivesTheNewRemotesIdentity) {
+    WriteFile(folder_.Path() / "identity", GetParam().content);
     EXPECT_EQ(Open()->Identity(), DefaultRemoteIdentity());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedIdentityTest,
+    testing::Values(
+        DamagedIdentityCase{"two_lines", "KV\n01\n"},
+        // Its first 257 bytes are four whole lines: a reader that cut the file to
+        // what it read would take them for an identity.
+        DamagedIdentityCase{"over_the_limit", std::string(245, 'K') + "\n01\n02\n7315\nmore\n"},
+        DamagedIdentityCase{"just_over_the_limit", std::string(246, 'K') + "\n01\n02\n7315\n"}),
+    test::CaseName());
 
 TEST_F(VirtualRemoteTest, UnpluggedRemoteAnswersNothingUntilPluggedBack) {
     const auto remote = Open();

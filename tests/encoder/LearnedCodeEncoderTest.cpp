@@ -112,6 +112,17 @@ TEST_F(LearnedCodeEncoderTest, StyleThatDoesNotFitIsPassedOver) {
     EXPECT_EQ(Encode(NecCaptureBody()), testing::kNecRecordKey1C);
 }
 
+TEST_F(LearnedCodeEncoderTest, StyleNamingALayoutItLacksIsPassedOver) {
+    // A damaged library: the sequence's second element names layout 1 of a style that has one
+    // layout. Its record would name frames the record does not hold.
+    CodeStyleNode damaged = NecStyle();
+    damaged.layoutCount = 1;
+    WriteLibrary({damaged});
+    EXPECT_EQ(Encode(NecCaptureBody()), "");
+    WriteLibrary({damaged, NecStyle()});
+    EXPECT_EQ(Encode(NecCaptureBody()), testing::kNecRecordKey1C);
+}
+
 TEST_F(LearnedCodeEncoderTest, PatternWithoutTimingMarkerNeverFits) {
     CodeStyleNode style = NecStyle();
     style.sequenceLength = 1;

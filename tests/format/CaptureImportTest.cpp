@@ -98,6 +98,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"WordsAreRefused", TimingFormat::Timings, "500 abc", {}, std::nullopt, ""},
         ParseCase{"NoMarkIsRefused", TimingFormat::Timings, "-500 -600", {}, std::nullopt, ""},
         ParseCase{"HugeIsRefused", TimingFormat::Timings, "1e300", {}, std::nullopt, ""},
+        // Each number is within 100 s, the mark they join to is not.
+        ParseCase{"JoinedBeyondTheLimitIsRefused",
+                  TimingFormat::Timings,
+                  "+99999999 +99999999 +99999999 +99999999",
+                  {},
+                  std::nullopt,
+                  ""},
+        ParseCase{"JoinedUpToTheLimitIsKept",
+                  TimingFormat::Timings,
+                  "+50000000 +50000000",
+                  {100000000},
+                  std::nullopt,
+                  ""},
+        ParseCase{"ProntoBeyondTheLimitIsRefused",
+                  TimingFormat::Pronto,
+                  "0000 FFFF 0001 0000 FFFF 0001",
+                  {},
+                  std::nullopt,
+                  ""},
         ParseCase{
             "Mode2",
             TimingFormat::Mode2,
@@ -264,6 +283,29 @@ TEST(CaptureWordsFromSignal, DropsTheFramesThatOverrunTheBuffer) {
     ASSERT_TRUE(parts.has_value());
     EXPECT_GT(parts->frames, 10);
     EXPECT_LT(parts->frames, 60);
+}
+
+TEST(CaptureWordsFromSignal, KeepsTheMostFramesThatFitOfAVeryLongSignal) {
+    // 100,000 frames of one mark each. Dropping one frame at a time and encoding again took
+    // minutes here; the words are those of the longest run of whole frames that fits.
+    constexpr int kFrames = 100'000;
+    Durations durations;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        durations.push_back(560);
+        durations.push_back(20000);
+    }
+    durations.push_back(560);
+    const std::string words = CaptureWordsFromSignal(durations, 38000);
+    const auto parts = SplitCaptureText(CaptureToHex(words));
+    ASSERT_TRUE(parts.has_value());
+    const int frames = parts->frames;
+    ASSERT_GT(frames, 1);
+    const auto firstFrames = [&](int count) {
+        return CaptureWordsFromSignal(
+            Durations(durations.begin(), durations.begin() + 2 * count - 1), 38000);
+    };
+    EXPECT_EQ(words, firstFrames(frames));
+    EXPECT_EQ(firstFrames(frames + 1), words);  // one frame more no longer fits
 }
 
 TEST(CaptureWordsFromSignal, RefusesAFirstFrameThatDoesNotFit) {

@@ -195,7 +195,8 @@ TEST_P(SplitCaptureTextCases, FindsTheBodyWhateverTheCountLength) {
 INSTANTIATE_TEST_SUITE_P(CountLengths, SplitCaptureTextCases,
                          ::testing::Values(SplitCase{1, "1"}, SplitCase{2, "2"}, SplitCase{9, "9"},
                                            SplitCase{10, "10"}, SplitCase{12, "12"},
-                                           SplitCase{120, "120"}));
+                                           SplitCase{120, "120"}, SplitCase{10000, "10000"},
+                                           SplitCase{12345, "12345"}));
 
 TEST(SplitCaptureText, ReadsACaptureWithoutCarrier) {
     const auto parts = SplitCaptureText("10000001B013A0070FEFE0014EDED");

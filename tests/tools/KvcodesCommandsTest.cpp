@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CaptureTextIncomplete", "capture-text", "8100 0300 8200 7FFF 7FFF 0000", 1, "",
                     "end gap"},
         CommandCase{"CaptureTextNotHex", "capture-text", "8100 03Z0", 2, "", "hex"},
+        CommandCase{"CaptureTextLongerThanTheBuffer", "capture-text",
+                    std::string(10240, '0') + kRaw, 2, "", "10240"},
         CommandCase{"CaptureTextMissingFile", "capture-text nothing.txt", "", 2, "", "cannot read"},
         CommandCase{"CaptureTextTwoFiles", "capture-text a b", "", 2, "", "at most one"},
         CommandCase{"ImportUnknownFormat", "import --format wav", "9000", 2, "", "unknown format"},
@@ -102,7 +104,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "key states 01|2\n"
                     "check not writable: a data block runs past the end of the table\n",
                     ""},
-        CommandCase{"UnknownCommand", "frobnicate", "", 2, "", "unknown subcommand"}),
+        CommandCase{"UnknownCommand", "frobnicate", "", 2, "", "unknown subcommand"},
+        // Input without end is refused at a size far above any real one, not read until
+        // memory runs out.
+        CommandCase{"CaptureTextEndless", "capture-text /dev/zero", "", 2, "", "larger than"},
+        CommandCase{"ImportEndless", "import /dev/zero", "", 2, "", "larger than"},
+        CommandCase{"EncodeEndless", "encode /dev/zero", "", 2, "", "larger than"},
+        CommandCase{"LearnEndless", "learn /dev/zero", "", 2, "", "larger than"},
+        CommandCase{"ReplayEndless", "replay /dev/zero", "", 2, "", "larger than"},
+        CommandCase{"StylesCompileEndless", "styles compile /dev/zero -o out.csl", "", 2, "",
+                    "larger than"},
+        CommandCase{"MergeEndlessTable", "table merge /dev/zero 000105C70A00030D0002A1B2C3D4E5", "",
+                    2, "", "larger than"}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct ImportCase {

@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "02" +
                       Entry("01", "CF", 18, 3, 25, 1) + Entry("07", "CF", 21, 4, 26, 3) + "ABCDEF" +
                       kFirst4 + "77" + kSecond3},
+        // Codes are values: the case of their hex digits does not matter.
+        MergeCase{"LowerCasePairOfAnUpperCaseKeyGoes",
+                  "01"
+                  "0a0b"
+                  "00",
+                  "00010A000000000000000000", "0000"},
+        MergeCase{"UpperCasePairOfALowerCaseKeyGoes",
+                  "01"
+                  "0A0B"
+                  "00",
+                  "00010b000000000000000000", "0000"},
         // A damaged pair of the key with itself goes, the key's new entry stays.
         MergeCase{"PairOfTheKeyWithItselfKeepsTheKey",
                   "01"

@@ -1,7 +1,9 @@
 #include <ostream>
+#include <string>
 
 #include "format/CaptureText.h"
 #include "format/HexText.h"
+#include "format/Limits.h"
 #include "tools/kvcodes/CommandArgs.h"
 
 namespace kv::tools {
@@ -20,6 +22,12 @@ int RunCaptureText(const std::vector<std::string>& args, CommandIo& io) {
     raw.erase(raw.find_last_not_of('\0') + 1);
     if (raw.empty() || !format::IsHexText(raw)) {
         return BadInput(io, kName, "the input is not capture words of hex digits");
+    }
+    if (raw.size() > format::kRawCaptureChars) {
+        return BadInput(io, kName,
+                        "the capture holds " + std::to_string(raw.size()) +
+                            " characters, more than the remote's capture buffer of " +
+                            std::to_string(format::kRawCaptureChars));
     }
     const std::string text = format::CaptureToHex(raw);
     if (text.empty()) {

@@ -32,6 +32,7 @@ int RunReplay(const std::vector<std::string>& args, CommandIo& io) {
     }
     const std::vector<std::int64_t> signal = codestyle::ReplayKeyRecord(*record);
     if (signal.empty()) {
+        io.err << "kvcodes replay: the record sends no mark a receiver would see\n";
         return kExitNoResult;
     }
     io.out << codestyle::FormatSignedDurations(signal) << '\n';

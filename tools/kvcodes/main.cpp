@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,16 @@ int main(int argc, char** argv) {
             return kExitResult;
         }
         CommandIo io{std::cin, std::cout, std::cerr};
-        return command.run(rest, io);
+        // No failure of a subcommand ends the program with an uncaught exception: what could
+        // not be done is said, as of any other bad input.
+        try {
+            return command.run(rest, io);
+        } catch (const std::bad_alloc&) {
+            std::cerr << "kvcodes " << command.name << ": not enough memory for this input\n";
+        } catch (const std::exception& error) {
+            std::cerr << "kvcodes " << command.name << ": " << error.what() << '\n';
+        }
+        return kExitBadInput;
     }
     std::cerr << "kvcodes: unknown subcommand '" << args[0] << "' (see kvcodes --help)\n";
     return kExitBadInput;

@@ -1,0 +1,16 @@
+// Raw capture words from the remote → capture text: empty or a text whose fields split.
+#include "fuzz/FuzzCheck.h"
+#include "format/CaptureText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv::workflow;
+    const std::string text = CaptureToHex(kv::fuzz::AsText(data, size));
+    if (text.empty()) {
+        return 0;
+    }
+    const auto parts = SplitCaptureText(text);
+    KV_FUZZ_CHECK(parts.has_value(), text);
+    KV_FUZZ_CHECK(parts->frames > 0, text);
+    KV_FUZZ_CHECK(CaptureTextBody(text) == parts->body, text);
+    return 0;
+}

@@ -1,0 +1,50 @@
+// Every import format. A signal read is positive, within the stated 100 s, starts and ends with
+// a mark; its capture words fit the remote's buffer and convert to a capture text that splits,
+// with the signal's first mark back to the microsecond.
+#include <cmath>
+
+#include "fuzz/FuzzCheck.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
+
+namespace {
+
+constexpr kv::format::TimingFormat kFormats[] = {
+    kv::format::TimingFormat::Timings, kv::format::TimingFormat::Mode2,
+    kv::format::TimingFormat::Pronto, kv::format::TimingFormat::Flipper};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kv::workflow;
+    if (size < 1) {
+        return 0;
+    }
+    const TimingFormat format = kFormats[data[0] % 4];
+    const SignalImport imported = ParseMeasuredSignal(kv::fuzz::AsText(data + 1, size - 1), format);
+    if (!imported.signal) {
+        KV_FUZZ_CHECK(!imported.error.empty(), "refused without a reason");
+        return 0;
+    }
+    const std::vector<double>& durations = imported.signal->durationsUs;
+    KV_FUZZ_CHECK(!durations.empty() && durations.size() % 2 == 1, "not mark … mark");
+    for (const double duration : durations) {
+        KV_FUZZ_CHECK(duration > 0 && duration <= 100e6, std::to_string(duration));
+    }
+    const int carrier = imported.signal->carrierHz.value_or(kDefaultCarrierHz);
+    const std::string words = CaptureWordsFromSignal(durations, carrier);
+    if (words.empty()) {
+        return 0;
+    }
+    KV_FUZZ_CHECK(words.size() <= 10240, std::to_string(words.size()));
+    const std::string text = CaptureToHex(words);
+    const auto parts = SplitCaptureText(text);
+    KV_FUZZ_CHECK(parts.has_value(), words);
+    // The first token of the body is the first mark in whole microseconds (when it is one token).
+    const double first = std::nearbyint(durations.front());
+    if (first >= 1 && first < 0xFEFE && parts->body.size() >= 4) {
+        const int token = std::stoi(std::string(parts->body.substr(0, 4)), nullptr, 16);
+        KV_FUZZ_CHECK(std::abs(token - first) <= 1, std::to_string(first) + " → " + text);
+    }
+    return 0;
+}
