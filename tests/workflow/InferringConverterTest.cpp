@@ -22,7 +22,7 @@ std::string SonyCaptureText() {
     request.protocol = device::IrProtocol::Sony12;
     request.address = 0x01;
     request.command = 0x15;
-    return CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 4}));
+    return format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 4}));
 }
 
 TEST(InferringConverter, AsksTheExternalConverterFirst) {
