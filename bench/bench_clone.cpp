@@ -2,10 +2,13 @@
 // with its backup and journal entry), and a journal entry alone. The
 // virtual remote pauses through the clock for its transfers, 40 ms for a
 // table write, as a USB remote takes; the real clock is used here, so the
-// first figure shows what a clone of one remote costs beyond that write.
+// first figure shows what a clone of one remote costs in all, the second,
+// with the remote's pauses taken out, what the clone adds to the remote's
+// own transfer time (backup, journal, comparison, the flash file's syncs).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "device/FactoryTable.h"
@@ -33,9 +36,20 @@ provisioning::TableFile LearnedTableFile() {
                 .file;
 }
 
+// The clock of the real time of day whose pauses return at once.
+class NoPauseClock final : public device::Clock {
+  public:
+    device::TimeOfDay Now() override { return system_.Now(); }
+    void Pause(std::chrono::milliseconds) override {}
+
+  private:
+    device::SystemClock system_;
+};
+
+template <typename ClockType>
 void BM_CloneOneRemote(benchmark::State& state) {
     const std::filesystem::path folder = ScratchFolder();
-    device::SystemClock clock;
+    ClockType clock;
     provisioning::SystemWallClock wallClock;
     auto remote = device::VirtualRemote::Open(folder / "virtual-remote", clock).remote;
     auto journal = provisioning::SqliteJournal::Open(folder / "journal.sqlite").journal;
@@ -54,7 +68,14 @@ void BM_CloneOneRemote(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_CloneOneRemote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloneOneRemote<device::SystemClock>)
+    ->Name("BM_CloneOneRemote/remote_pauses")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CloneOneRemote<NoPauseClock>)
+    ->Name("BM_CloneOneRemote/beyond_the_remote")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_JournalEntry(benchmark::State& state) {
     const std::filesystem::path folder = ScratchFolder();

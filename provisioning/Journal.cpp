@@ -23,6 +23,14 @@ constexpr const char* kSchema =
     "CREATE INDEX IF NOT EXISTS writes_time ON writes(time);"
     "PRAGMA user_version = 1;";
 
+// A write-ahead log lets an entry commit with one append instead of the two
+// syncs of a rollback journal; with NORMAL syncing, a power cut can lose at
+// most the last entries, never corrupt the file, and the remote's own write
+// (tens of milliseconds) stays what bounds a clone.
+constexpr const char* kConnectionSettings =
+    "PRAGMA journal_mode = WAL;"
+    "PRAGMA synchronous = NORMAL;";
+
 // A prepared statement that finalises itself.
 class Statement {
   public:
@@ -79,7 +87,8 @@ SqliteJournal::Opened SqliteJournal::Open(const std::filesystem::path& file, int
     }
     ::sqlite3_busy_timeout(db, busyTimeoutMs);
     std::unique_ptr<SqliteJournal> journal(new SqliteJournal(db));
-    if (::sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (::sqlite3_exec(db, kConnectionSettings, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        ::sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
         return {nullptr, Problem(db, "cannot prepare the journal " + file.string())};
     }
     return {std::move(journal), {}};
