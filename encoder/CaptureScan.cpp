@@ -1,5 +1,9 @@
 #include "encoder/CaptureScan.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "encoder/FrameDecoders.h"
 #include "encoder/FrameHead.h"
 #include "encoder/FrameTiming.h"
@@ -84,9 +88,26 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
         groups[start] = *strip.surplus;
     }
     bool anyDecoderFits = false;
+    // Where each fitting decoder's merge of this frame begins and ends.
+    std::array<std::pair<std::size_t, std::size_t>, kDecodersInOrder.size()> merges{};
+    std::size_t mergeCount = 0;
     for (const FrameDecoder decoder : kDecodersInOrder) {
-        anyDecoderFits |= MergeDecoder(decoder, part, groups + start, frame.groupCount - start,
-                                       table, buffers, merged);
+        const std::size_t before = merged.size();
+        if (!MergeDecoder(decoder, part, groups + start, frame.groupCount - start, table, buffers,
+                          merged)) {
+            continue;
+        }
+        anyDecoderFits = true;
+        const std::string_view added(merged.data() + before, merged.size() - before);
+        const bool repeated = std::any_of(
+            merges.begin(), merges.begin() + static_cast<long>(mergeCount), [&](const auto& m) {
+                return std::string_view(merged.data() + m.first, m.second - m.first) == added;
+            });
+        if (repeated) {
+            merged.resize(before);
+        } else {
+            merges[mergeCount++] = {before, merged.size()};
+        }
     }
     if (strip.surplus) {
         groups[start] = replaced;

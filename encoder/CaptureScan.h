@@ -38,7 +38,9 @@ struct ScanBuffers {
 // frame takes the next capture frame, which must pass the timing check, begin with the pattern's
 // head and, after the head, decode into the pattern's shape with at least one of the four
 // decoders. `merged` becomes the merged text of the frames compared (each fitting decoder's
-// merge in turn), or the empty text when a frame does not fit; true when it is not empty.
+// merge in turn, but a merge the frame already has only once: the record writer reads one merge
+// per frame of the sequence, so a copy would hand a frame's text to the next layout), or the
+// empty text when a frame does not fit; true when it is not empty.
 // Frames beyond the pattern are ignored, and so is pattern left over when the capture runs out.
 //
 // The checks that need no decoder (heads, timing) are made for every frame first: a frame that

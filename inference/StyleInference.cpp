@@ -10,13 +10,13 @@
 
 #include "codestyle/CarrierArithmetic.h"
 #include "codestyle/CodeStyleSource.h"
-#include "format/HexText.h"
 #include "codestyle/KeyRecordReplay.h"
 #include "codestyle/ReplayFidelity.h"
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
 #include "encoder/FrameDecoders.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "format/HexText.h"
 #include "inference/CaptureFrames.h"
 
 namespace kv::inference {
@@ -335,13 +335,18 @@ struct Plan {
     std::vector<ElementTime> times;  // per element from 1 on
 };
 
-// The time of frame `p` as the frame timing check reads it: its durations and its gap.
-double PeriodUs(const CapturedFrame& frame) {
+// The frame's own durations, without the gap after it.
+double FrameLengthUs(const CapturedFrame& frame) {
     double sum = 0;
     for (const int d : frame.durationsUs) {
         sum += d;
     }
-    return sum + 1000.0 * frame.gapMs;
+    return sum;
+}
+
+// The time of frame `p` as the frame timing check reads it: its durations and its gap.
+double PeriodUs(const CapturedFrame& frame) {
+    return FrameLengthUs(frame) + 1000.0 * frame.gapMs;
 }
 
 bool RealGap(const CapturedFrame& frame) {
@@ -368,11 +373,25 @@ std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<Capture
                 checked.push_back(&frames[static_cast<std::size_t>(p)]);
             }
         }
+        // A period starts the element's frame that long after the start of the frame before
+        // it, whichever frame of the sequence that is, so it must outlast the longest of them
+        // by a gap that still parts the frames.
+        double longestBeforeUs = 0;
+        for (int p = 0; p + 1 < positions; ++p) {
+            if (elementAt(p + 1) == element) {
+                const int before = elementAt(p);
+                longestBeforeUs = std::max(
+                    longestBeforeUs, FrameLengthUs(frames[static_cast<std::size_t>(
+                                         before < static_cast<int>(frames.size()) ? before : 0)]));
+            }
+        }
+        const auto periodParts = [&](std::uint32_t amount) {
+            return 10.0 * amount >= longestBeforeUs + static_cast<double>(codestyle::kFrameGapUs);
+        };
         ElementTime time;
         if (checked.empty()) {
-            const double lengthMs = PeriodUs(frames.front()) / 1000.0 -
-                                    (RealGap(frames.front()) ? frames.front().gapMs : 0) -
-                                    (frames.front().madeUpGap ? frames.front().gapMs : 0);
+            const double lengthMs =
+                std::max(FrameLengthUs(frames.front()), longestBeforeUs) / 1000.0;
             time.period = kinds != TimeKinds::kGaps;
             const double ms = time.period
                                   ? std::max(kSingleFramePeriodMs, lengthMs + kSingleFrameGapMs)
@@ -404,7 +423,8 @@ std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<Capture
                 }
                 return true;
             };
-            if (kinds != TimeKinds::kGaps && fits(periodAmount, true)) {
+            if (kinds != TimeKinds::kGaps && fits(periodAmount, true) &&
+                periodParts(periodAmount)) {
                 time = {true, periodAmount};
             } else if (kinds != TimeKinds::kPeriods && fits(gapAmount, false)) {
                 time = {false, gapAmount};

@@ -5,8 +5,11 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "codestyle/CodeStyleLibraryWriter.h"
+#include "codestyle/KeyRecordReplay.h"
+#include "codestyle/ReplayFidelity.h"
 #include "codestyle/TimingValue.h"
 #include "encoder/CaptureScan.h"
 #include "encoder/FramePattern.h"
@@ -14,6 +17,7 @@
 #include "encoder/LibraryCache.h"
 #include "tests/encoder/CaseName.h"
 #include "tests/encoder/NecStyle.h"
+#include "tests/support/ExampleStyles.h"
 
 namespace kv::encoder {
 namespace {
@@ -121,6 +125,36 @@ TEST_F(LearnedCodeEncoderTest, StyleNamingALayoutItLacksIsPassedOver) {
     EXPECT_EQ(Encode(NecCaptureBody()), "");
     WriteLibrary({damaged, NecStyle()});
     EXPECT_EQ(Encode(NecCaptureBody()), testing::kNecRecordKey1C);
+}
+
+// A lone flash before the message (as some remotes send to wake the receiver): a frame of
+// durations only, which every decoder reads alike. The message's layout must be written from
+// the message's frame, not from further copies of the flash's.
+TEST_F(LearnedCodeEncoderTest, FlashBeforeTheMessageLeavesTheMessageItsOwnSymbols) {
+    using codestyle::MarkValue;
+    using codestyle::SpaceValue;
+    CodeStyleNode style = testsupport::NecLikeStyle();
+    testsupport::SetLayout(style, 0, {MarkValue(275000)});
+    testsupport::SetLayout(style, 1,
+                           {MarkValue(900000), SpaceValue(450000),
+                            codestyle::SymbolGroupValue(8, 0), MarkValue(56000)});
+    testsupport::SetSequence(style, {ElementValue(TimingKind::kGapElement, 0, 0),
+                                     ElementValue(TimingKind::kGapElement, 1, 1800)});
+    const std::string message = "23461176" + std::string("02440681024406810244068102440681") +
+                                "0244021C0244021C0244021C0244021C" + "0244";
+    const std::string body = "0AC9FEFE0011EDED" + message + "FEFE0014EDED";
+    const std::string record = EncodeWithLibrary(body, kKey, CodeStyleList{style}, state_);
+    ASSERT_NE(record, "");
+    const auto model = codestyle::ParseKeyRecord(record, nullptr);
+    ASSERT_TRUE(model);
+    std::vector<std::int64_t> captured = {2761, 17500, 9030, 4470};
+    for (const int bit : {1, 1, 1, 1, 0, 0, 0, 0}) {
+        captured.push_back(580);
+        captured.push_back(bit ? 1665 : 540);
+    }
+    captured.push_back(580);
+    EXPECT_EQ(codestyle::CompareFirstFrameAndRepeat(captured, codestyle::ReplayKeyRecord(*model)),
+              "");
 }
 
 TEST_F(LearnedCodeEncoderTest, PatternWithoutTimingMarkerNeverFits) {
@@ -272,13 +306,12 @@ class CaptureScanTest : public ::testing::Test {
     std::string pattern_;
 };
 
-TEST_F(CaptureScanTest, MergesEachFrameOncePerFittingDecoder) {
+TEST_F(CaptureScanTest, AFrameTheFittingDecodersReadAlikeIsMergedOnce) {
     const std::string data = "23281194uuvuuuuuvvuvvvvvuuuvuuuuvvvuvvvv0230h006C";
     // Every decoder turns the bare repeat frame's gap group into the same "h" group. The
     // pattern's last repeat frame has no marker after it and takes no capture frame.
     const std::string repeat = "232808CA0230h006C";
-    EXPECT_EQ(ScanCaptureAgainstPattern(pattern_, NecCaptureBody(), table_),
-              data + repeat + repeat + repeat + repeat);
+    EXPECT_EQ(ScanCaptureAgainstPattern(pattern_, NecCaptureBody(), table_), data + repeat);
 }
 
 TEST_F(CaptureScanTest, ExtraFramesAreIgnoredAndMissingOnesEndTheScan) {

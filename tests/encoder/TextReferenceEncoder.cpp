@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 #include "codestyle/CarrierArithmetic.h"
 #include "codestyle/Rounding.h"
@@ -476,13 +478,19 @@ bool MergeFrame(std::string_view part, std::string_view head, std::string_view m
     }
     bool anyDecoderFits = false;
     std::string candidate;
+    // A merge the frame already has is not added again.
+    std::vector<std::string> merges;
     for (const FrameDecoder decode : kDecodersInOrder) {
         candidate.assign(head);
         candidate += decode(rest, table);
         const std::string frameMerge = MatchFrameToPattern(part, candidate);
-        if (!frameMerge.empty()) {
+        if (frameMerge.empty()) {
+            continue;
+        }
+        anyDecoderFits = true;
+        if (std::find(merges.begin(), merges.end(), frameMerge) == merges.end()) {
             merged += frameMerge;
-            anyDecoderFits = true;
+            merges.push_back(frameMerge);
         }
     }
     return anyDecoderFits;
