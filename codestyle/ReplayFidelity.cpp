@@ -24,11 +24,12 @@ bool GapAgrees(std::int64_t captured, std::int64_t replayed) {
     return difference <= kGapTolerance * static_cast<long double>(captured);
 }
 
-std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs) {
+std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs,
+                                           std::int64_t frameGapUs) {
     std::vector<SignalFrame> frames(1);
     for (std::size_t i = 0; i < durationsUs.size(); ++i) {
         const std::int64_t d = std::llabs(durationsUs[i]);
-        if (i % 2 == 1 && d >= kFrameGapUs) {
+        if (i % 2 == 1 && d >= frameGapUs) {
             frames.back().gapAfterUs = d;
             frames.emplace_back();
         } else {

@@ -21,8 +21,10 @@ struct SignalFrame {
 bool DurationAgrees(std::int64_t capturedUs, std::int64_t replayedUs);
 bool GapAgrees(std::int64_t capturedUs, std::int64_t replayedUs);
 
-// Cuts a signal (magnitudes, mark first, alternating) into frames at its long spaces.
-std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs);
+// Cuts a signal (magnitudes, mark first, alternating) into frames at its spaces of
+// `frameGapUs` or more.
+std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs,
+                                           std::int64_t frameGapUs = kFrameGapUs);
 
 // Whether a replayed signal is what a receiver would take for the captured one: the first
 // frames have the same number of durations, each replayed duration lies within

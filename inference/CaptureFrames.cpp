@@ -1,5 +1,7 @@
 #include "inference/CaptureFrames.h"
 
+#include <algorithm>
+
 #include "format/HexText.h"
 
 namespace kv::inference {
@@ -72,6 +74,42 @@ CapturedFrames ReadCapturedFrames(std::string_view body) {
         return fail("the capture holds no frame");
     }
     return result;
+}
+
+std::string CutFramesAtInnerGaps(std::string_view body) {
+    std::string cut;
+    cut.reserve(body.size() + body.size() / 4);
+    bool cutAny = false;
+    bool space = false;  // whether the next duration of the frame is a space
+    for (std::size_t pos = 0; pos < body.size();) {
+        if (body.size() - pos < kToken) {
+            return {};
+        }
+        const std::string_view token = body.substr(pos, kToken);
+        if (token == kGapStart || token == kTerminator) {
+            const std::size_t length = token == kGapStart ? 3 * kToken : kToken;
+            cut.append(body.substr(pos, std::min(length, body.size() - pos)));
+            pos += length;
+            space = false;
+            continue;
+        }
+        const auto value = format::ReadHexField(body, pos, kToken);
+        if (!value) {
+            return {};
+        }
+        if (space && *value >= static_cast<std::uint64_t>(kInnerGapUs)) {
+            cut.append(kGapStart);
+            cut.append(format::FormatHex(*value / 1000, 4));
+            cut.append(kTerminator);
+            cutAny = true;
+            space = false;
+        } else {
+            cut.append(token);
+            space = !space;
+        }
+        pos += kToken;
+    }
+    return cutAny ? cut : std::string();
 }
 
 }  // namespace kv::inference

@@ -135,8 +135,16 @@ Analysis Analyse(const std::vector<CapturedFrame>& frames) {
             ++analysis.pairCount;
         }
     }
+    // Commonest first; among pairs as common, those of the commonest mark come first: a leader
+    // sent once loses to a data level sent once.
     std::stable_sort(analysis.pairs.begin(), analysis.pairs.end(),
-                     [](const PairType& a, const PairType& b) { return a.count > b.count; });
+                     [&](const PairType& a, const PairType& b) {
+                         if (a.count != b.count) {
+                             return a.count > b.count;
+                         }
+                         return analysis.marks[static_cast<std::size_t>(a.mark)].count >
+                                analysis.marks[static_cast<std::size_t>(b.mark)].count;
+                     });
     return analysis;
 }
 
@@ -472,10 +480,13 @@ std::optional<Plan> PlanSequence(const std::vector<int>& ids,
         }
         return layouts;
     };
-    const auto make = [&](int length, int repeat) -> std::optional<Plan> {
+    // Elements beyond the frames read send the first frame's layout again, or with
+    // `copyLast`, the last frame's.
+    const auto make = [&](int length, int repeat, bool copyLast = false) -> std::optional<Plan> {
         Plan plan;
         for (int i = 0; i < length; ++i) {
-            plan.layouts.push_back(i < n ? ids[static_cast<std::size_t>(i)] : ids.front());
+            plan.layouts.push_back(i < n ? ids[static_cast<std::size_t>(i)]
+                                         : ids[copyLast ? static_cast<std::size_t>(n - 1) : 0]);
         }
         plan.repeat = repeat;
         auto times = ElementTimes(frames, length, repeat, maxAmount, why);
@@ -498,10 +509,21 @@ std::optional<Plan> PlanSequence(const std::vector<int>& ids,
                 cycles = ids[static_cast<std::size_t>(p)] ==
                          ids[static_cast<std::size_t>(length - repeat + (p - length) % repeat)];
             }
-            if (cycles) {
-                if (auto plan = make(length, repeat)) {
+            if (!cycles) {
+                continue;
+            }
+            // The last frame, repeated, but never seen repeating, came closer than frames
+            // part after the frame before it (a message in two parts): its repeat is sent as
+            // the repeat of a lone frame, so that it does not run into the message.
+            const CapturedFrame& beforeLast = frames[static_cast<std::size_t>(n - 2)];
+            if (repeat == 1 && length == n && n < kMaxSequence && RealGap(beforeLast) &&
+                1000.0 * beforeLast.gapMs + 500.0 < static_cast<double>(codestyle::kFrameGapUs)) {
+                if (auto plan = make(n + 1, 1, true)) {
                     return plan;
                 }
+            }
+            if (auto plan = make(length, repeat)) {
+                return plan;
             }
         }
     }
@@ -612,16 +634,18 @@ std::string ShapeOfSequence(const Plan& plan, int frames) {
 
 // Whether the record's replay is what a receiver would take for the captured frames: the same
 // number of durations per frame, each within max(25 %, 100 µs), and each gap within 10 % (the
-// capture text keeps whole milliseconds, so one more is allowed).
+// capture text keeps whole milliseconds, so one more is allowed). The replay's frames end at
+// spaces of `frameGapUs` or more, where the captured frames were cut.
 std::string CompareReplay(const std::string& record, const std::vector<CapturedFrame>& frames,
-                          std::size_t count) {
+                          std::size_t count, std::int64_t frameGapUs) {
     std::string why;
     const auto model = codestyle::ParseKeyRecord(record, &why);
     if (!model) {
         return "the record does not read back: " + why;
     }
     const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
-    const std::vector<codestyle::SignalFrame> sent = codestyle::SplitSignalFrames(replay);
+    const std::vector<codestyle::SignalFrame> sent =
+        codestyle::SplitSignalFrames(replay, frameGapUs);
     for (std::size_t f = 0; f < count; ++f) {
         if (f >= sent.size()) {
             return "the record sends fewer frames than the capture holds";
@@ -658,9 +682,71 @@ struct Attempt {
     bool retryWithLargerStep = false;
 };
 
-Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
-                     const CodeStyleNode& carrierOnly, std::int64_t unit, int stepUnits,
-                     std::string_view body, int keyCode, encoder::EncoderState& state) {
+// The windows in which the decoders take a captured duration for a table duration of `us`
+// whole microseconds: the widest and the narrowest of the four decoders.
+double WidestHigh(std::int64_t us) {
+    return us < 600 ? 1.4 * static_cast<double>(us) : static_cast<double>(us) + 200.0;
+}
+double NarrowestHigh(std::int64_t us) {
+    return us < 600 ? 1.35 * static_cast<double>(us) : static_cast<double>(us) + 200.0;
+}
+double NarrowestLow(std::int64_t us) {
+    return us < 600 ? 0.65 * static_cast<double>(us) : static_cast<double>(us) - 200.0;
+}
+
+// Symbols that share their mark and differ in their space (multi-level codes): the decoders try
+// them from the shortest space on and take the first whose window holds the captured space.
+// Levels less than 1.4 times apart would fall into the window of the level below, and the
+// record would hold the wrong symbols; such a space is shortened, step by step, until the next
+// level lies above every decoder's window, as long as its own captured spaces stay inside
+// every decoder's window of it.
+void SeparateLevels(CodeStyleNode& style, const std::vector<Cluster>& spaces,
+                    const Quantiser& quantiser) {
+    const auto tableUs = [&](std::size_t s) {
+        return codestyle::TimingToDuration(style.symbolShapes[s].values[1], style) / 100;
+    };
+    for (std::size_t s = 0; s + 1 < style.symbolCount; ++s) {
+        if (style.symbolShapes[s].count != 2 || style.symbolShapes[s + 1].count != 2 ||
+            style.symbolShapes[s].values[0] != style.symbolShapes[s + 1].values[0]) {
+            continue;
+        }
+        // The symbols were placed at their clusters' medians and rounded to whole steps.
+        const auto nearest = [&](std::int64_t us) {
+            int best = -1;
+            for (std::size_t c = 0; c < spaces.size(); ++c) {
+                if (best < 0 ||
+                    std::llabs(spaces[c].center - us) <
+                        std::llabs(spaces[static_cast<std::size_t>(best)].center - us)) {
+                    best = static_cast<int>(c);
+                }
+            }
+            return best;
+        };
+        const int own = nearest(-tableUs(s));
+        const int next = nearest(-tableUs(s + 1));
+        if (own < 0 || next < 0 || own == next) {
+            continue;
+        }
+        const Cluster& mine = spaces[static_cast<std::size_t>(own)];
+        const double nextLow = spaces[static_cast<std::size_t>(next)].low;
+        std::int64_t hundredths =
+            codestyle::TimingToDuration(style.symbolShapes[s].values[1], style);
+        while (WidestHigh(-hundredths / 100) > nextLow &&
+               NarrowestHigh(-(hundredths + quantiser.stepHundredths) / 100) > mine.high &&
+               NarrowestLow(-(hundredths + quantiser.stepHundredths) / 100) < mine.low) {
+            hundredths += quantiser.stepHundredths;
+        }
+        if (WidestHigh(-hundredths / 100) <= nextLow) {
+            style.symbolShapes[s].values[1] =
+                codestyle::SpaceValue(static_cast<std::uint32_t>(-hundredths));
+        }
+    }
+}
+
+Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
+                     const CapturedFrames& captured, const CodeStyleNode& carrierOnly,
+                     std::int64_t unit, int stepUnits, std::string_view body,
+                     std::int64_t frameGapUs, int keyCode, encoder::EncoderState& state) {
     Attempt attempt;
     InferredKeyRecord& result = attempt.result;
     const std::vector<CapturedFrame>& frames = captured.frames;
@@ -674,6 +760,9 @@ Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
         for (std::size_t i = 0; i < symbols[s].size(); ++i) {
             style.symbolShapes[s].values[i] = quantiser.Duration(symbols[s][i]);
         }
+    }
+    if (std::string_view(candidate.kind) == "pairs") {
+        SeparateLevels(style, analysis.spaces, quantiser);
     }
     encoder::SymbolTimingTable table;
     encoder::FillSymbolTimingTable(style, table);
@@ -758,7 +847,8 @@ Attempt TryCandidate(const Candidate& candidate, const CapturedFrames& captured,
     }
     const std::size_t compared =
         std::min(used.size(), plan->layouts.size() + static_cast<std::size_t>(plan->repeat));
-    if (std::string differs = CompareReplay(result.record, used, compared); !differs.empty()) {
+    if (std::string differs = CompareReplay(result.record, used, compared, frameGapUs);
+        !differs.empty()) {
         result.record.clear();
         result.reason = "the inferred record would not replay the capture: " + differs;
         attempt.retryWithLargerStep = true;
@@ -779,16 +869,15 @@ std::string CompareReplayWithCapture(std::string_view record, std::string_view c
         return captured.error;
     }
     return CompareReplay(std::string(record), captured.frames,
-                         std::min<std::size_t>(captured.frames.size(), 2));
+                         std::min<std::size_t>(captured.frames.size(), 2), codestyle::kFrameGapUs);
 }
 
-InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
-                                 encoder::EncoderState& state) {
+namespace {
+
+// `frameGapUs`: the shortest space at which the capture's frames were cut.
+InferredKeyRecord InferFromFrames(std::string_view captureBody, std::int64_t frameGapUs,
+                                  int carrierKHz, int keyCode, encoder::EncoderState& state) {
     InferredKeyRecord result;
-    if (keyCode < 0 || keyCode > 255) {
-        result.reason = "the key code lies outside 00 to FF";
-        return result;
-    }
     const CapturedFrames captured = ReadCapturedFrames(captureBody);
     if (!captured.error.empty()) {
         result.reason = captured.error;
@@ -830,8 +919,8 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
             2, static_cast<int>(std::ceil(
                    longest * 100.0 / (kMaxStepsPerSymbolDuration * static_cast<double>(unit)))));
         for (int attemptIndex = 0; attemptIndex < kStepAttempts; ++attemptIndex) {
-            Attempt attempt = TryCandidate(candidate, captured, carrierOnly, unit, stepUnits,
-                                           captureBody, keyCode, state);
+            Attempt attempt = TryCandidate(candidate, analysis, captured, carrierOnly, unit,
+                                           stepUnits, captureBody, frameGapUs, keyCode, state);
             if (!attempt.result.record.empty()) {
                 InferredKeyRecord found = std::move(attempt.result);
                 found.explanation = "inferred: " + found.shape +
@@ -873,6 +962,36 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
     }
     result.reason = reason.empty() ? "no description of the capture fits a key record" : reason;
     return result;
+}
+
+}  // namespace
+
+InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
+                                 encoder::EncoderState& state) {
+    if (keyCode < 0 || keyCode > 255) {
+        InferredKeyRecord result;
+        result.reason = "the key code lies outside 00 to FF";
+        return result;
+    }
+    InferredKeyRecord whole =
+        InferFromFrames(captureBody, codestyle::kFrameGapUs, carrierKHz, keyCode, state);
+    if (!whole.record.empty()) {
+        return whole;
+    }
+    // Frames sent closer together than the capture cuts them: described as the receiver reads
+    // them, and encoded from the capture cut the same way.
+    const std::string cut = CutFramesAtInnerGaps(captureBody);
+    if (cut.empty()) {
+        return whole;
+    }
+    InferredKeyRecord parts = InferFromFrames(cut, kInnerGapUs, carrierKHz, keyCode, state);
+    if (parts.record.empty()) {
+        return whole;
+    }
+    parts.explanation += "frames cut at the spaces of " + std::to_string(kInnerGapUs / 1000) +
+                         " ms or more inside the capture's frames, where a receiver ends a "
+                         "frame\n";
+    return parts;
 }
 
 }  // namespace kv::inference

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "codestyle/CodeStyleSource.h"
-#include "format/HexText.h"
 #include "codestyle/KeyRecordReplay.h"
 #include "codestyle/ReplayFidelity.h"
 #include "device/FactoryTable.h"
 #include "device/SignalSynthesiser.h"
-#include "inference/CaptureFrames.h"
-#include "inference/StyleInference.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
+#include "format/HexText.h"
+#include "inference/CaptureFrames.h"
+#include "inference/StyleInference.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace kv::inference {
@@ -52,8 +52,7 @@ Capture FromCaptureText(const std::string& captureText) {
         return capture;
     }
     capture.body = std::string(parts->body);
-    capture.carrierKHz =
-        static_cast<int>(format::ReadHexField(parts->carrier, 0, 2).value_or(0));
+    capture.carrierKHz = static_cast<int>(format::ReadHexField(parts->carrier, 0, 2).value_or(0));
     capture.durationsUs = DurationsOf(capture.body);
     return capture;
 }
@@ -144,8 +143,8 @@ TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
     request.address = 0x12;
     request.command = 0x34;
     request.frames = GetParam().frames;
-    const Capture capture = FromCaptureText(
-        format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 3})));
+    const Capture capture =
+        FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 3})));
     encoder::EncoderState state;
     const InferredKeyRecord inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
@@ -185,6 +184,78 @@ TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
     EXPECT_EQ(inferred.style.symbolCount, 4);
     EXPECT_EQ(inferred.shape, "multi-level pulse distance, single frame");
 }
+
+// A short code that a held key repeats every 8 ms (fans and heaters do): the capture cuts
+// frames only at about 11 ms, so all the copies come as one frame, longer than a layout holds.
+// The inference reads the copies as a receiver does, as frames, and the record sends one copy
+// and repeats it after the same 8 ms.
+TEST(StyleInference, CopiesCloserThanTheCaptureCutsAreFrames) {
+    std::vector<double> copy;
+    for (const int bit : {1, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0}) {
+        copy.push_back(bit ? 1280 : 430);
+        copy.push_back(bit ? 410 : 1245);
+    }
+    copy.back() = 8135;  // the last space of a copy is the silence before the next one
+    std::vector<double> signal;
+    for (int i = 0; i < 20; ++i) {
+        signal.insert(signal.end(), copy.begin(), copy.end());
+    }
+    signal.pop_back();
+    const Capture capture = FromSignal(signal, 38000);
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
+    EXPECT_EQ(inferred.shape, "pulse pairs, identical repeats");
+    const auto model = codestyle::ParseKeyRecord(inferred.record, nullptr);
+    ASSERT_TRUE(model);
+    // The replay sends copies 8 ms apart, as the capture holds them.
+    const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
+    ASSERT_GE(replay.size(), 2u * 24 - 1);
+    ASSERT_LE(replay.size(), capture.durationsUs.size());
+    const std::vector<std::int64_t> copies(
+        capture.durationsUs.begin(),
+        capture.durationsUs.begin() + static_cast<std::ptrdiff_t>(replay.size()));
+    EXPECT_EQ(codestyle::CompareFirstFrame(copies, replay), "") << inferred.explanation;
+}
+
+// RC-MM-like levels lie 167 µs apart, closer than a decoder's window is wide, and receivers
+// stretch the marks and shorten the spaces by up to 200 µs. Each level must still come back as
+// its own symbol: the record replays the levels in the order they were sent.
+class MultiLevelStretch : public testing::TestWithParam<int> {};
+
+TEST_P(MultiLevelStretch, EveryLevelKeepsItsSymbol) {
+    const int stretch = GetParam();
+    const std::vector<int> spaces = {278, 444, 611, 778};
+    const std::vector<int> sent = {2, 3, 0, 1, 3, 3, 2, 0, 1, 1, 2, 0, 3, 0, 1, 2};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> jitter(-20, 20);
+    std::vector<double> signal = {417.0 + stretch, 278.0 - stretch};
+    for (const int symbol : sent) {
+        signal.push_back(167 + stretch + jitter(random));
+        signal.push_back(spaces[static_cast<std::size_t>(symbol)] - stretch + jitter(random));
+    }
+    signal.push_back(167.0 + stretch);
+    const Capture capture = FromSignal(signal, 36000);
+    encoder::EncoderState state;
+    const InferredKeyRecord inferred =
+        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    ExpectFaithfulRecord(inferred, capture);
+    const auto model = codestyle::ParseKeyRecord(inferred.record, nullptr);
+    ASSERT_TRUE(model);
+    const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
+    ASSERT_GT(replay.size(), 2 + 2 * sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        for (std::size_t j = 0; j < sent.size(); ++j) {
+            const std::int64_t a = std::llabs(replay[3 + 2 * i]);
+            const std::int64_t b = std::llabs(replay[3 + 2 * j]);
+            ASSERT_EQ(sent[i] < sent[j], a < b) << "symbols " << i << " and " << j << "\n"
+                                                << inferred.explanation;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReceiverStretch, MultiLevelStretch, testing::Values(0, 60, 100, 150, 200));
 
 TEST(StyleInference, TheInferredStyleIsAnOrdinaryStyleOfTheLibrarySource) {
     device::SignalRequest request;
