@@ -203,8 +203,9 @@ double StepsUs(const KeyRecordModel& record, std::int64_t steps) {
                      : static_cast<double>(steps) * record.SpaceStepUs();
 }
 
-std::vector<double> FrameOf(const KeyRecordModel& record, const std::vector<KeyRecordItem>& list) {
-    std::vector<double> frame;
+void FrameOf(const KeyRecordModel& record, const std::vector<KeyRecordItem>& list,
+             std::vector<double>& frame) {
+    frame.clear();
     const auto sendSymbol = [&](int symbol) {
         if (symbol < 0 || static_cast<std::size_t>(symbol) >= record.symbols.size()) {
             return;
@@ -229,7 +230,6 @@ std::vector<double> FrameOf(const KeyRecordModel& record, const std::vector<KeyR
                 break;
         }
     }
-    return frame;
 }
 
 double FrameLength(const std::vector<double>& frame) {
@@ -331,6 +331,9 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
     }
 
     std::vector<double> signal;
+    std::vector<double> frame;
+    signal.reserve(256);
+    frame.reserve(256);
     double previousLength = 0;
     for (const Send& send : sends) {
         if (send.list < 0 || static_cast<std::size_t>(send.list) >= record.lists.size()) {
@@ -341,8 +344,7 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
             AppendLevel(signal,
                         -(send.before->period ? std::max(0.0, time - previousLength) : time));
         }
-        const std::vector<double> frame =
-            FrameOf(record, record.lists[static_cast<std::size_t>(send.list)]);
+        FrameOf(record, record.lists[static_cast<std::size_t>(send.list)], frame);
         for (const double d : frame) {
             AppendLevel(signal, d);
         }

@@ -27,6 +27,12 @@ PatternItem PatternItem::Token(std::optional<std::uint32_t> value) {
 std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
     std::vector<PatternFrame> frames;
     PatternFrame frame;
+    // A frame holds at most the rest of the pattern: a letter or more per item.
+    const auto reserve = [&] {
+        frame.text.reserve(pattern.size());
+        frame.items.reserve(pattern.size());
+    };
+    reserve();
     bool headOpen = true;  // no symbol letter yet in this frame
     while (!pattern.empty()) {
         const char c = pattern.front();
@@ -59,6 +65,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
         if (item.kind == PatternItem::kMarker) {
             frames.push_back(std::move(frame));
             frame = PatternFrame{};
+            reserve();
             headOpen = true;
         }
     }

@@ -17,6 +17,8 @@ constexpr std::size_t kToken = 4;
 CapturedFrames ReadCapturedFrames(std::string_view body) {
     CapturedFrames result;
     CapturedFrame frame;
+    frame.durationsUs.reserve(std::min(kMaxFrameDurations, body.size() / kToken));
+    result.frames.reserve(4);
     std::size_t start = 0;
     std::size_t pos = 0;
     const auto fail = [&](std::string why) {
@@ -48,6 +50,7 @@ CapturedFrames ReadCapturedFrames(std::string_view body) {
             frame.text = body.substr(start, end - start);
             result.frames.push_back(std::move(frame));
             frame = CapturedFrame{};
+            frame.durationsUs.reserve(std::min(kMaxFrameDurations, (body.size() - end) / kToken));
             pos = end;
             start = end;
             continue;

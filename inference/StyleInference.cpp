@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -79,13 +81,14 @@ std::vector<Cluster> ClusterDurations(std::vector<int> values) {
     return clusters;
 }
 
+// The clusters lie in ascending order, apart from each other.
 int ClusterOf(const std::vector<Cluster>& clusters, int value) {
-    for (std::size_t c = 0; c < clusters.size(); ++c) {
-        if (value >= clusters[c].low && value <= clusters[c].high) {
-            return static_cast<int>(c);
-        }
+    const auto above = std::upper_bound(clusters.begin(), clusters.end(), value,
+                                        [](int v, const Cluster& c) { return v < c.low; });
+    if (above == clusters.begin() || value > std::prev(above)->high) {
+        return -1;
     }
-    return -1;
+    return static_cast<int>(std::prev(above) - clusters.begin());
 }
 
 // Data symbols as signed microseconds, marks positive; all of one length.
@@ -113,6 +116,12 @@ Analysis Analyse(const std::vector<CapturedFrame>& frames) {
     Analysis analysis;
     std::vector<int> marks;
     std::vector<int> spaces;
+    std::size_t durations = 0;
+    for (const CapturedFrame& frame : frames) {
+        durations += frame.durationsUs.size();
+    }
+    marks.reserve(durations / 2 + 1);
+    spaces.reserve(durations / 2 + 1);
     for (const CapturedFrame& frame : frames) {
         for (std::size_t i = 0; i < frame.durationsUs.size(); ++i) {
             (i % 2 == 0 ? marks : spaces).push_back(frame.durationsUs[i]);
@@ -365,7 +374,7 @@ bool RealGap(const CapturedFrame& frame) {
 // as the scan checks them: the frame at pattern position p against the marker of position p+1.
 enum class TimeKinds { kPeriods, kGaps, kEither };
 
-std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<CapturedFrame>& frames,
+std::optional<std::vector<ElementTime>> ElementTimesOf(std::span<const CapturedFrame> frames,
                                                        int length, int repeat,
                                                        std::int64_t maxAmount, TimeKinds kinds,
                                                        std::string& why) {
@@ -456,7 +465,7 @@ std::optional<std::vector<ElementTime>> ElementTimesOf(const std::vector<Capture
 // The element times, all periods or all gaps where they fit: the record writer skips a frame's
 // text up to the first period marker of the whole text, or when there is none, the first gap
 // marker, so markers of both kinds would make it skip frames.
-std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedFrame>& frames,
+std::optional<std::vector<ElementTime>> ElementTimes(std::span<const CapturedFrame> frames,
                                                      int length, int repeat, std::int64_t maxAmount,
                                                      std::string& why) {
     for (const TimeKinds kinds : {TimeKinds::kPeriods, TimeKinds::kGaps, TimeKinds::kEither}) {
@@ -469,9 +478,8 @@ std::optional<std::vector<ElementTime>> ElementTimes(const std::vector<CapturedF
 
 // The sequence: the shortest start of the frames, and how many of its last elements repeat,
 // that explains every frame read; a lone frame repeats itself.
-std::optional<Plan> PlanSequence(const std::vector<int>& ids,
-                                 const std::vector<CapturedFrame>& frames, std::int64_t maxAmount,
-                                 std::string& why) {
+std::optional<Plan> PlanSequence(const std::vector<int>& ids, std::span<const CapturedFrame> frames,
+                                 std::int64_t maxAmount, std::string& why) {
     const int n = static_cast<int>(ids.size());
     const auto distinct = [&](int length) {
         int layouts = 0;
@@ -636,7 +644,7 @@ std::string ShapeOfSequence(const Plan& plan, int frames) {
 // number of durations per frame, each within max(25 %, 100 µs), and each gap within 10 % (the
 // capture text keeps whole milliseconds, so one more is allowed). The replay's frames end at
 // spaces of `frameGapUs` or more, where the captured frames were cut.
-std::string CompareReplay(const std::string& record, const std::vector<CapturedFrame>& frames,
+std::string CompareReplay(const std::string& record, std::span<const CapturedFrame> frames,
                           std::size_t count, std::int64_t frameGapUs) {
     std::string why;
     const auto model = codestyle::ParseKeyRecord(record, &why);
@@ -801,7 +809,7 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
         }
         ids.push_back(id);
     }
-    std::vector<CapturedFrame> used(frames.begin(), frames.begin() + static_cast<long>(ids.size()));
+    const std::span<const CapturedFrame> used(frames.data(), ids.size());
     const std::int64_t unitTicks = codestyle::ComputeUnitTicks(unit, encoder::kTickRateKHz);
     const std::int64_t maxAmount = kMaxRecordTime * unitTicks / 60;
     std::string why;
