@@ -107,7 +107,14 @@ std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std:
             filled += marker();  // a layout already written: the encoder passes its frame over
             continue;
         }
-        const bool repeated = i + style.repeatCount >= length;
+        // A layout that a repeated element sends, whichever element sends it here: JVC's first
+        // repeat, timed from the leader frame, is an element of its own before the repeated one.
+        bool repeated = false;
+        for (std::size_t k = length - std::min<std::size_t>(style.repeatCount, length); k < length;
+             ++k) {
+            repeated = repeated || static_cast<int>(codestyle::TimingMagnitude(style.sequence[k]) >>
+                                                    codestyle::kElementLayoutShift) == layout;
+        }
         if (!repeated || layout >= style.layoutCount ||
             FieldsOf(style.layouts[static_cast<std::size_t>(layout)], fields) != firstFields) {
             break;

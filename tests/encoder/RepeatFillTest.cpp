@@ -11,13 +11,19 @@
 namespace kv::encoder {
 namespace {
 
-// JVC as the library has it: a leader frame, then repeats of the same 16 bits without leader;
-// and NEC, whose repeat frame carries no data.
+// JVC: a leader frame, then repeats of the same 16 bits without leader, the first repeat an
+// element of its own (timed from the leader frame, as the library has it) or not; and NEC,
+// whose repeat frame carries no data.
 constexpr const char* kStyles = R"({ "styles": [
   { "name": "JVC", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
     "symbols": [ [547, -510], [547, -1563] ],
     "layouts": [ [8450, -4220, {"group": 8}, {"group": 8}, 547], [{"group": 8}, {"group": 8}, 547] ],
     "sequence": [ {"layout": 0}, {"layout": 1, "gap": 21} ], "repeat": 1 },
+  { "name": "JVC periods", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
+    "symbols": [ [547, -510], [547, -1563] ],
+    "layouts": [ [8450, -4220, {"group": 8}, {"group": 8}, 547], [{"group": 8}, {"group": 8}, 547] ],
+    "sequence": [ {"layout": 0}, {"layout": 1, "period": 59}, {"layout": 1, "period": 46.4} ],
+    "repeat": 1 },
   { "name": "NEC", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
     "symbols": [ [615, -515], [615, -1635] ],
     "layouts": [ [9100, -4440, {"group": 8}, {"group": 8}, {"group": 8}, {"group": 8}, 615],
@@ -59,21 +65,24 @@ codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::Code
 TEST(RepeatFill, ARepeatWithTheFirstFramesFieldsTakesItsData) {
     const auto styles = codestyle::CompileCodeStyleSource(kStyles);
     ASSERT_EQ(styles.error, "");
-    const auto model =
-        Encoded(SingleFrame(8400, 4200, 0xA55A, 16, 526, 526, 1574), styles.entries[0].style);
-    ASSERT_EQ(model.lists.size(), 2u);
-    // The repeat's two groups carry the first frame's 16 bits.
-    const std::vector<int> low = {0, 1, 0, 1, 1, 0, 1, 0};  // 0x5A, least significant first
-    const std::vector<int> high = {1, 0, 1, 0, 0, 1, 0, 1};
-    EXPECT_EQ(Groups(model.lists[0]), (std::vector<std::vector<int>>{low, high}));
-    EXPECT_EQ(Groups(model.lists[1]), (std::vector<std::vector<int>>{low, high}));
+    for (const std::size_t jvc : {0, 1}) {
+        SCOPED_TRACE(styles.entries[jvc].style.name);
+        const auto model =
+            Encoded(SingleFrame(8400, 4200, 0xA55A, 16, 526, 526, 1574), styles.entries[jvc].style);
+        ASSERT_EQ(model.lists.size(), 2u);
+        // The repeat's two groups carry the first frame's 16 bits.
+        const std::vector<int> low = {0, 1, 0, 1, 1, 0, 1, 0};  // 0x5A, least significant first
+        const std::vector<int> high = {1, 0, 1, 0, 0, 1, 0, 1};
+        EXPECT_EQ(Groups(model.lists[0]), (std::vector<std::vector<int>>{low, high}));
+        EXPECT_EQ(Groups(model.lists[1]), (std::vector<std::vector<int>>{low, high}));
+    }
 }
 
 TEST(RepeatFill, ARepeatWithoutDataIsLeftAlone) {
     const auto styles = codestyle::CompileCodeStyleSource(kStyles);
     ASSERT_EQ(styles.error, "");
     const std::string body = SingleFrame(9000, 4500, 0xF708FB04, 32, 560, 560, 1690);
-    const codestyle::CodeStyleNode& nec = styles.entries[1].style;
+    const codestyle::CodeStyleNode& nec = styles.entries[2].style;
     FieldTables fields;
     const std::string merged =
         "2328"
