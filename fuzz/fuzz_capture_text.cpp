@@ -1,9 +1,9 @@
 // Raw capture words from the remote → capture text: empty or a text whose fields split.
-#include "fuzz/FuzzCheck.h"
 #include "format/CaptureText.h"
+#include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace kv::workflow;
+    using namespace kv::format;
     const std::string text = CaptureToHex(kv::fuzz::AsText(data, size));
     if (text.empty()) {
         return 0;

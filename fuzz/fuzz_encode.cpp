@@ -9,9 +9,9 @@
 #include "encoder/CompiledLibrary.h"
 #include "encoder/EncoderState.h"
 #include "encoder/LearnedCodeEncoder.h"
-#include "fuzz/FuzzCheck.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
+#include "fuzz/FuzzCheck.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace {

@@ -1,11 +1,13 @@
 // Every import format. A signal read is positive, within the stated 100 s, starts and ends with
 // a mark; its capture words fit the remote's buffer and convert to a capture text that splits,
 // with the signal's first mark back to the microsecond.
+#include <algorithm>
 #include <cmath>
 
-#include "fuzz/FuzzCheck.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
+#include "format/CaptureWords.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
@@ -13,10 +15,15 @@ constexpr kv::format::TimingFormat kFormats[] = {
     kv::format::TimingFormat::Timings, kv::format::TimingFormat::Mode2,
     kv::format::TimingFormat::Pronto, kv::format::TimingFormat::Flipper};
 
+// An overflow chunk and a mark word of the longest duration, less the receiver's stretch.
+constexpr double kLongestCapturedMarkUs =
+    2 * kv::format::kCaptureOverflowChunk / kv::format::kCaptureUnitsPerMicrosecond -
+    kv::format::kCaptureMarkExtensionUs;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace kv::workflow;
+    using namespace kv::format;
     if (size < 1) {
         return 0;
     }
@@ -40,9 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = CaptureToHex(words);
     const auto parts = SplitCaptureText(text);
     KV_FUZZ_CHECK(parts.has_value(), words);
-    // The first token of the body is the first mark in whole microseconds (when it is one token).
-    const double first = std::nearbyint(durations.front());
-    if (first >= 1 && first < 0xFEFE && parts->body.size() >= 4) {
+    // The first token of the body is the first mark in whole microseconds, as far as the
+    // remote's two capture words for a mark hold it.
+    const double first = std::min(std::nearbyint(durations.front()), kLongestCapturedMarkUs);
+    if (first >= 1 && parts->body.size() >= 4) {
         const int token = std::stoi(std::string(parts->body.substr(0, 4)), nullptr, 16);
         KV_FUZZ_CHECK(std::abs(token - first) <= 1, std::to_string(first) + " → " + text);
     }

@@ -1,8 +1,8 @@
 // Key-record replay: a record that parses replays to marks and spaces that alternate, start and
 // end with a mark, are never zero, and import back as timings.
 #include "codestyle/KeyRecordReplay.h"
-#include "fuzz/FuzzCheck.h"
 #include "format/CaptureImport.h"
+#include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;

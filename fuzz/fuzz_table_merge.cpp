@@ -1,6 +1,7 @@
 // Table merge: a table text and a key record (one line each). The merge refuses, or gives a
 // table the remote may be written with, that keeps no pair naming the record's key (however the
 // hex digits are cased) and that holds the key exactly when the record has both parts.
+#include <algorithm>
 #include <optional>
 
 #include "format/HexText.h"
@@ -20,8 +21,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KV_FUZZ_CHECK(merged.table.size() <= 2 * workflow::kMaxTableBytes, merged.table);
     const auto image = workflow::ParseKeyCodeTable(merged.table);
     KV_FUZZ_CHECK(image.has_value(), merged.table);
-    const auto key = format::ParseHex(record.substr(2, 2));
+    // A merge reads the key code at characters 5-6, so a record it took has them.
+    const auto key = format::ParseHex(record.substr(4, 2));
     KV_FUZZ_CHECK(key.has_value(), std::string(record));
+    const bool bothParts = format::ParseHex(record.substr(12, 2)) != 0u &&
+                           format::ParseHex(record.substr(18, 2)) != 0u;
+    const auto holdsKey = std::any_of(image->entries.begin(), image->entries.end(),
+                                      [&](const workflow::KeyCodeTableEntry& entry) {
+                                          return format::ParseHex(entry.code) == key;
+                                      });
+    KV_FUZZ_CHECK(holdsKey == bothParts, std::string(record) + " → " + merged.table);
     for (const std::string& pair : image->pairs) {
         KV_FUZZ_CHECK(format::ParseHex(pair.substr(0, 2)) != key &&
                           format::ParseHex(pair.substr(2, 2)) != key,

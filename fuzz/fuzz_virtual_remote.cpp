@@ -65,9 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         KV_FUZZ_CHECK(opened.remote->Identity() == device::DefaultRemoteIdentity(),
                       "an identity file over the limit was read");
     }
+    // The basic information is the identity's fields at their places, zeros between them, and
+    // nothing written behind the buffer.
     std::array<char, device::kBasicInfoSize + 1> info{};
     if (opened.remote->RBasicInfo(info.data())) {
-        KV_FUZZ_CHECK(std::string_view(info.data()).size() == device::kBasicInfoSize, "basic info");
+        KV_FUZZ_CHECK(std::string_view(info.data(), device::kBasicInfoSize) ==
+                          device::BasicInfoText(opened.remote->Identity()),
+                      "basic info is not the identity's");
+        KV_FUZZ_CHECK(info.back() == '\0', "basic info written behind the buffer");
     }
     return 0;
 }
