@@ -1,11 +1,13 @@
 #include "codestyle/KeyRecordReplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "codestyle/Rounding.h"
 #include "format/HexText.h"
 #include "format/ItemCode.h"
+#include "format/Limits.h"
 
 namespace kv::codestyle {
 namespace {
@@ -363,6 +365,11 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
     }
     if (!durations.empty() && durations.back() < 0) {
         durations.pop_back();
+    }
+    // A level longer than any measured signal holds (a record may name minutes) is nothing a
+    // receiver tells from one of the longest: it is cut to that, and the replay imports back.
+    for (std::int64_t& d : durations) {
+        d = std::clamp<std::int64_t>(d, -format::kLongestLevelUs, format::kLongestLevelUs);
     }
     return durations;
 }

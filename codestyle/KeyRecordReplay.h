@@ -58,7 +58,8 @@ std::optional<KeyRecordModel> ParseKeyRecord(std::string_view recordHex, std::st
 // The signal the remote sends for the record when the key is pressed briefly: the sequence's
 // frames, the repeated frames once, then the tail frames, with the gaps between them. Signed
 // whole microseconds, marks positive, alternating, starting and ending with a mark (a space
-// before the first mark is never seen by a receiver and is left out).
+// before the first mark is never seen by a receiver and is left out), none longer than
+// format::kLongestLevelUs: what it sends imports back as timings.
 std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record);
 
 // "+9000 -4500 +560 ..." on one line.

@@ -6,11 +6,12 @@
 
 #include "format/CaptureWords.h"
 #include "format/HexText.h"
+#include "format/Limits.h"
 
 namespace kv::format {
 namespace {
 
-constexpr double kLongestDurationUs = 100'000'000.0;  // mode2 starts with a 16.7 s space
+constexpr double kLongestDurationUs = static_cast<double>(kLongestLevelUs);
 // A space at least this long is stored as overflow chunks and becomes the gap
 // that ends a frame.
 constexpr double kFrameGapMinUs = 10981.0;
@@ -368,8 +369,8 @@ std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int c
     std::size_t tooMany = gaps.size() + 1;
     while (tooMany - fitting > 1) {
         const std::size_t frames = fitting + (tooMany - fitting) / 2;
-        const std::vector<double> kept(whole.begin(),
-                                       whole.begin() + static_cast<std::ptrdiff_t>(gaps[frames - 1]));
+        const std::vector<double> kept(
+            whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(gaps[frames - 1]));
         if (std::string cut = EncodeCaptureWords(kept, carrierKHz); !cut.empty()) {
             fitting = frames;
             words = std::move(cut);

@@ -39,6 +39,10 @@ inline constexpr std::size_t kMaxTableBytes = kKeyCodeTableChars / 2;
 inline constexpr int kMaxTableItems = kMaxByte;
 inline constexpr int kMaxDataBlockBytes = 127;
 
+// A measured signal: no mark or space is longer than 100 s (mode2 starts with a 16.7 s space).
+// The imports refuse longer ones, and a replayed record is cut to it, so that it imports back.
+inline constexpr long long kLongestLevelUs = 100'000'000;
+
 // Raw capture: the remote's capture buffer holds 10240 characters of capture words.
 inline constexpr std::size_t kRawCaptureChars = 10240;
 

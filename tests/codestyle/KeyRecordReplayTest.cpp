@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "codestyle/KeyRecordReplay.h"
 #include "codestyle/ReplayFidelity.h"
+#include "format/CaptureImport.h"
+#include "format/Limits.h"
 
 namespace kv::codestyle {
 namespace {
@@ -32,14 +35,52 @@ void ExpectAlternatingFromMarkToMark(const std::vector<std::int64_t>& signal) {
     }
 }
 
-TEST(KeyRecordReplay, MarksOfLessThanHalfAMicrosecondAreNoLevel) {
-    // Unit 1 tick, steps of 1/6 µs: every mark rounds to nothing. It once replayed as
-    // "-0 -21543 -0 -21543 -0".
+// Long units and element times: spaces of minutes (once a 109 s space the import refused).
+constexpr const char* kSpacesOfMinutesRecord =
+    "00011EC70A00162000070E16CF0A040400001210181CF0000205028CCE028CDC0103F947A94300";
+
+struct ReplayedRecord {
+    const char* what;
+    const char* record;
+    bool sendsNothing = false;  // no mark survives the rounding to whole microseconds
+};
+
+class KeyRecordReplayImportsBack : public testing::TestWithParam<ReplayedRecord> {};
+
+TEST_P(KeyRecordReplayImportsBack, AsTimingsOfMarksAndSpacesWithinTheImportsLimit) {
     std::string why;
-    const auto record = ParseKeyRecord(
-        "00011CC70A00162000060E16022000554C0012109E2F8000020502C0800280B0010247FF42CC", &why);
+    const auto record = ParseKeyRecord(GetParam().record, &why);
     ASSERT_TRUE(record.has_value()) << why;
-    ExpectAlternatingFromMarkToMark(ReplayKeyRecord(*record));
+    const std::vector<std::int64_t> signal = ReplayKeyRecord(*record);
+    ExpectAlternatingFromMarkToMark(signal);
+    ASSERT_EQ(signal.empty(), GetParam().sendsNothing) << FormatSignedDurations(signal);
+    if (signal.empty()) {
+        return;
+    }
+    const std::string text = FormatSignedDurations(signal);
+    const format::SignalImport imported =
+        format::ParseMeasuredSignal(text, format::TimingFormat::Timings);
+    EXPECT_TRUE(imported.signal.has_value()) << imported.error << ": " << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, KeyRecordReplayImportsBack,
+    testing::Values(
+        ReplayedRecord{"nec", kNecRecord},
+        // Unit 1 tick, steps of 1/6 µs: every mark rounds to nothing. It once replayed as
+        // "-0 -21543 -0 -21543 -0".
+        ReplayedRecord{
+            "marks_below_half_a_microsecond",
+            "00011CC70A00162000060E16022000554C0012109E2F8000020502C0800280B0010247FF42CC", true},
+        ReplayedRecord{"spaces_of_minutes", kSpacesOfMinutesRecord}),
+    [](const testing::TestParamInfo<ReplayedRecord>& param) { return param.param.what; });
+
+TEST(KeyRecordReplay, CutsALevelLongerThanTheImportsLimitToIt) {
+    const auto record = ParseKeyRecord(kSpacesOfMinutesRecord, nullptr);
+    ASSERT_TRUE(record.has_value());
+    const std::vector<std::int64_t> signal = ReplayKeyRecord(*record);
+    EXPECT_NE(std::find(signal.begin(), signal.end(), -format::kLongestLevelUs), signal.end())
+        << FormatSignedDurations(signal);
 }
 
 TEST(KeyRecordReplay, ReadsEveryFieldOfTheRecord) {
