@@ -7,6 +7,8 @@
 # usage: scripts/fuzz.sh [SECONDS] [TARGET...]     (default: every target)
 #   FUZZ_JOBS=N     runs N targets at once (default 1)
 #   FUZZ_NICE=N     runs them at that niceness (default 0)
+#   FUZZ_BUILD=DIR  takes the programs from DIR/bin and keeps corpus, findings and logs in DIR
+#                   (default build/fuzz), so that a long run goes on while the preset rebuilds
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +28,7 @@ declare -A maxLength=(
   [fuzz_encode]=12288 [fuzz_table_merge]=13000 [fuzz_table_states]=13000 [fuzz_import]=16384
   [fuzz_replay]=1024 [fuzz_virtual_remote]=13000)
 
-build=build/fuzz
+build=${FUZZ_BUILD:-build/fuzz}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -37,9 +39,12 @@ run_one() {
   local options=(-max_total_time="$seconds" -max_len="${maxLength[$target]}" -timeout=10
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/")
   [ -n "${dictionary[$target]:-}" ] && options+=(-dict="fuzz/${dictionary[$target]}")
-  # The first directory gathers what the run finds; the committed seeds are only read.
-  if nice -n "${FUZZ_NICE:-0}" "$build/bin/$target" "${options[@]}" "$corpus" \
-      "fuzz/corpus/$target" >"$log" 2>&1; then
+  # The first directory gathers what the run finds; the committed seeds and the inputs of past
+  # findings are only read.
+  local seeds=("fuzz/corpus/$target")
+  [ -d "fuzz/regressions/$target" ] && seeds+=("fuzz/regressions/$target")
+  if nice -n "${FUZZ_NICE:-0}" "$build/bin/$target" "${options[@]}" "$corpus" "${seeds[@]}" \
+      >"$log" 2>&1; then
     local runs cov ft
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
