@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "tests/support/TemporaryFolder.h"
 
 namespace kv::tools::testing {
 
@@ -18,16 +21,17 @@ struct RunResult {
 };
 
 // Runs the built kvcodes in a scratch folder of its own, so that tests can
-// hand it files and read back what it wrote.
+// hand it files and read back what it wrote. The folder's name is unique, so
+// test runs of several checkouts at once never share one.
 class KvcodesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("kvcodes-") + SafeName(info->test_suite_name()) + "-" +
-                SafeName(info->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        folder_ = std::make_unique<kv::test::TemporaryFolder>(std::string("kvcodes-") +
+                                                              SafeName(info->test_suite_name()) +
+                                                              "-" + SafeName(info->name()));
+        dir_ = folder_->Path();
+        ASSERT_FALSE(dir_.empty()) << "cannot make a scratch folder";
     }
     // Parameterised test names hold '/'.
     static std::string SafeName(std::string name) {
@@ -39,7 +43,7 @@ class KvcodesTest : public ::testing::Test {
         return name;
     }
 
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void TearDown() override { folder_.reset(); }
 
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
@@ -70,6 +74,7 @@ class KvcodesTest : public ::testing::Test {
     }
 
   private:
+    std::unique_ptr<kv::test::TemporaryFolder> folder_;
     std::filesystem::path dir_;
 };
 
