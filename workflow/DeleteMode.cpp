@@ -38,11 +38,14 @@ void MainWindowController::WriteDeletions() {
     const WriteResult result = WriteTable(state_.keyCodeText);
     if (result == WriteResult::Written) {
         state_.keyCodeWork = state_.keyCodeText;
+        state_.confirmedCodesUnwritten = false;
         Tell(texts::kDeleteDone);
         SetStatus(texts::kDeleteDone, true);
     }
-    // A refused table stays unwritten, so it must still count as pending.
-    state_.codesDirty = result == WriteResult::Refused;
+    // A refused table stays unwritten, so it must still count as pending; so do the confirmed
+    // codes of a failed learning write that this failed one carried.
+    state_.codesDirty = result == WriteResult::Refused ||
+                        (result == WriteResult::Failed && state_.confirmedCodesUnwritten);
 }
 
 void MainWindowController::DeleteKey(ImageButtonModel& key) {

@@ -125,8 +125,10 @@ bool MainWindowController::LoadPictures() {
 
 bool MainWindowController::OnCloseRequest() {
     // Learning holds the window only while the remote it learns for is
-    // there; with another remote in its place there is nothing to finish.
-    if (LearningOn() && state_.linkWatch != LinkWatch::OtherRemote && ports_.device.link_state()) {
+    // there and watched: with another remote in its place there is nothing to
+    // finish, and once the operator has chosen to close at the link's loss no
+    // watcher is left to report a later one, even with the remote back.
+    if (LearningOn() && state_.linkWatch == LinkWatch::Watching && ports_.device.link_state()) {
         Tell(texts::kStopLearningFirstToClose);
         return false;
     }

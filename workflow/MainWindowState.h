@@ -76,6 +76,9 @@ struct MainWindowState {
     ModeData mode;
     // Learned or deleted codes not yet written to the remote; in any mode.
     bool codesDirty = false;
+    // Codes the operator confirmed whose write failed: they stay pending, whatever later run
+    // is declined or deletion fails to be written, until a write takes them to the remote.
+    bool confirmedCodesUnwritten = false;
     LinkWatch linkWatch = LinkWatch::NotStarted;
     Collection collection = Collection::None;
 

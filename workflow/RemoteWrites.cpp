@@ -47,7 +47,11 @@ bool MainWindowController::FinishLearning() {
         Tell(texts::kLearningDone);
         SetStatus(texts::kLearningDone, true);
         state_.codesDirty = false;
+        state_.confirmedCodesUnwritten = false;
         return true;
+    }
+    if (result == WriteResult::Failed) {
+        state_.confirmedCodesUnwritten = true;
     }
     SetStatus(texts::kLearningWriteFailedStatus, true);
     if (result == WriteResult::Failed) {
@@ -95,7 +99,8 @@ void InsertInCodeOrder(KeyStateList& keyStates, const std::string& entry) {
 
 void MainWindowController::DiscardLearningRun() {
     state_.keyCodeWork = state_.keyCodeText;
-    state_.codesDirty = false;
+    // Only this run's codes are declined; confirmed ones a failed write left stay pending.
+    state_.codesDirty = state_.confirmedCodesUnwritten;
     // Each key of the run falls back to what the table last sent holds for
     // it. Dropping its entry altogether would leave a re-learned key looking
     // learned while it no longer counted as learned: it could not be deleted

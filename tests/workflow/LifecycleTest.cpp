@@ -195,6 +195,32 @@ TEST_F(MainWindowTest, FailedWriteThenCloseAsksAgain) {
               2);
 }
 
+// Codes the operator confirmed stay offered after a failed write, whatever happens next
+// without reaching the remote: a later run declined, a deletion whose write fails too.
+class ConfirmedCodesTest : public MainWindowTest,
+                           public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ConfirmedCodesTest, AFailedWriteLeftStayPending) {
+    Start();
+    LearnAndFailToWrite("00");
+    if (std::string(GetParam()) == "later_run_declined") {
+        window->OnLearnButtonClicked();
+        LearnKey("02");
+        dialogs.Answer(DialogAnswer::No);
+        window->OnLearnButtonClicked();
+    } else {
+        remote.writeSucceeds = false;
+        window->OnDeleteButtonClicked();
+        dialogs.Answer(DialogAnswer::Yes);
+        window->OnKeyButtonClicked(Key("00"));
+        remote.writeSucceeds = true;
+    }
+    EXPECT_TRUE(CloseOffersUnwrittenCodes());
+}
+
+INSTANTIATE_TEST_SUITE_P(After, ConfirmedCodesTest,
+                         ::testing::Values("later_run_declined", "deletion_write_failed"));
+
 TEST_F(MainWindowTest, WatcherEndClosesTheWindowUnlessAlreadyClosing) {
     Start();
     threads.EndWatcher(device::LinkWatchEnd::OperatorClose);
@@ -206,6 +232,19 @@ TEST_F(MainWindowTest, WatcherEndClosesTheWindowUnlessAlreadyClosing) {
     threads.EndWatcher(device::LinkWatchEnd::StopRequested);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(animation.calls, (std::vector<std::string>{"stop", "stop"}));
+}
+
+TEST_F(MainWindowTest, CloseChosenAtTheLinksLossEndsLearningWithTheRemoteBack) {
+    Start();
+    window->OnLearnButtonClicked();
+    LearnKey("00");
+    // The remote was plugged in again while the operator answered the loss's prompts with
+    // "close": the watcher has ended, and the window must not stay open without it.
+    dialogs.Answer(DialogAnswer::Yes);
+    threads.EndWatcher(device::LinkWatchEnd::OperatorClose);
+    EXPECT_TRUE(Model().Closed());
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
 }
 
 const ShownDialog kOtherRemoteNotWritten =
