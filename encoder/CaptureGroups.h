@@ -50,9 +50,10 @@ struct CaptureFrame {
     std::string_view text;
     std::size_t firstGroup = 0;
     std::size_t groupCount = 0;
-    bool hasGapGroup = false;  // holds "FEFE" anywhere
-    bool last = false;         // the capture holds nothing after it
-    bool madeUpEnd = false;    // last, and ends in the gap group made up for a single frame
+    std::size_t gapGroupAt = std::string_view::npos;  // where its first "FEFE" starts
+    bool hasGapGroup = false;                         // holds "FEFE" anywhere
+    bool last = false;                                // the capture holds nothing after it
+    bool madeUpEnd = false;  // last, and ends in the gap group made up for a single frame
     mutable std::optional<FrameTimes> times;  // worked out when first asked
 };
 
@@ -71,6 +72,10 @@ class CaptureFrames {
     const FrameTimes& Times(const CaptureFrame& frame) const;
 
   private:
+    // Cuts the next frame when it ends in a whole group "EDED"; false, reading nothing, when it
+    // does not.
+    bool CutWholeGroups(CaptureFrame& frame);
+
     std::string_view rest_;
     std::vector<CaptureFrame> frames_;
     std::vector<Group> groups_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codestyle/CodeStyleNode.h"
+#include "encoder/DurationWindow.h"
 #include "encoder/EncoderState.h"
 #include "encoder/PatternFrames.h"
 #include "encoder/SymbolTimingTable.h"
@@ -24,6 +25,9 @@ struct CompiledStyle {
     codestyle::CodeStyleNode node;
     std::string pattern;
     std::vector<PatternFrame> frames;  // none when the style fits no capture
+    // The values of a capture's first group that the head of the first frame lets pass: a
+    // capture whose first group lies outside is refused before anything else is looked at.
+    DurationWindow firstGroup{0, 0};
     FieldTables fieldTables;
 
     // The table as the styles of a run up to and including this one leave it; the entries they
@@ -47,5 +51,11 @@ struct CompiledLibrary {
 };
 
 CompiledLibrary CompileLibrary(const codestyle::CodeStyleList& library);
+
+// Whether a capture whose first frame begins with `first` (its value, -1 when it is no number or
+// the frame has no group) may fit the style at all.
+inline bool FirstGroupMayFit(const CompiledStyle& style, std::int32_t first) {
+    return style.firstGroup.Contains(first);
+}
 
 }  // namespace kv::encoder

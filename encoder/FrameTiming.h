@@ -25,6 +25,11 @@ bool CheckFrameTiming(std::string_view marker, std::string_view frame);
 // 4th to 7th characters of a frame without one); none where a group cannot be read.
 FrameTimes MeasureFrameTimes(std::string_view frame);
 
+// The same on a frame already read into its groups, whose first "FEFE" starts at `gapGroupAt`
+// (npos when it holds none).
+FrameTimes MeasureFrameTimes(std::string_view frame, const Group* groups, std::size_t count,
+                             std::size_t gapGroupAt);
+
 // The frame times that agree with a timing marker within 10 %, worked out once per marker: the
 // period of the frame for "h", the gap after it for "t". Neither for another letter, or for
 // digits that cannot be read (`milliseconds` none).

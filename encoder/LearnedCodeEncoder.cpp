@@ -73,11 +73,15 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         return {};
     }
     state.buffers.capture.Reset(captureBody);
+    const CaptureFrame& firstFrame = *state.buffers.capture.Frame(0);
+    const std::int32_t firstGroup =
+        firstFrame.groupCount > 0 ? state.buffers.capture.Groups(firstFrame)->value : -1;
     for (std::size_t index = 0; index < library.styles.size(); ++index) {
         const CompiledStyle& style = library.styles[index];
-        if (style.frames.empty() ||
-            !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged) ||
-            !style.unitUsable) {
+        // The cheap refusals first; a scan changes nothing but its buffers, so which of them
+        // refuses a style does not matter.
+        if (style.frames.empty() || !style.unitUsable || !FirstGroupMayFit(style, firstGroup) ||
+            !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged)) {
             continue;
         }
         TakeTableWrites(style, state.symbolTable);
@@ -86,9 +90,8 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.unitTicks = style.unitTicks;
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
-        std::string record = BuildKeyRecord(
-            style.node, FillRepeatFromFirstFrame(style.node, state.merged, style.fieldTables),
-            keyCode, state);
+        FillRepeatInPlace(style.node, state.merged, style.fieldTables);
+        std::string record = BuildKeyRecord(style.node, state.merged, keyCode, state);
         if (!record.empty()) {
             state.takenBy = static_cast<int>(index);
             return record;

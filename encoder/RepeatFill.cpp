@@ -39,9 +39,25 @@ std::vector<int> FieldsOf(const codestyle::FrameLayout& layout, const FieldTable
 struct MergedFrames {
     std::size_t frames = 0;  // frames the text holds, the last perhaps without marker
     bool lastHasMarker = true;
-    char marker = 't';         // the letter of the first marker
-    std::string firstLetters;  // the symbols of the first frame
+    char marker = 't';  // the letter of the first marker
 };
+
+// The symbols of the first frame of a merged text.
+std::string FirstFrameLetters(std::string_view merged) {
+    std::string letters;
+    for (std::size_t i = 0; i < merged.size();) {
+        const char c = merged[i];
+        if (IsSymbolLetter(c)) {
+            letters.push_back(c);
+            ++i;
+        } else if (IsTimingMarker(c)) {
+            break;
+        } else {
+            i += kTokenLength;
+        }
+    }
+    return letters;
+}
 
 MergedFrames ReadMerged(std::string_view merged) {
     MergedFrames read;
@@ -50,9 +66,6 @@ MergedFrames ReadMerged(std::string_view merged) {
     for (std::size_t i = 0; i < merged.size();) {
         const char c = merged[i];
         if (IsSymbolLetter(c)) {
-            if (read.frames == 0) {
-                read.firstLetters.push_back(c);
-            }
             frameOpen = true;
             ++i;
         } else if (IsTimingMarker(c)) {
@@ -77,16 +90,17 @@ MergedFrames ReadMerged(std::string_view merged) {
 
 }  // namespace
 
-std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std::string merged,
-                                     const FieldTables& fields) {
+void FillRepeatInPlace(const codestyle::CodeStyleNode& style, std::string& merged,
+                       const FieldTables& fields) {
     if (!codestyle::StyleWithinLimits(style) || style.layoutCount == 0 || merged.empty()) {
-        return merged;
+        return;
     }
     const MergedFrames read = ReadMerged(merged);
     const std::size_t length = style.sequenceLength;
     if (read.frames >= length) {
-        return merged;
+        return;
     }
+    const std::string firstLetters = FirstFrameLetters(merged);
     const std::vector<int> firstFields = FieldsOf(style.layouts[0], fields);
     int written = -1;
     for (std::size_t i = 0; i < read.frames; ++i) {
@@ -131,14 +145,22 @@ std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std:
             }
             const std::vector<int> counts = FieldsOf({1, {value}}, fields);
             const auto take = static_cast<std::size_t>(std::max(0, counts.front()));
-            filled += read.firstLetters.substr(std::min(letter, read.firstLetters.size()), take);
+            filled += firstLetters.substr(std::min(letter, firstLetters.size()), take);
             letter += take;
         }
         filled += marker();
         written = layout;
         changed = true;
     }
-    return changed ? filled : merged;
+    if (changed) {
+        merged = std::move(filled);
+    }
+}
+
+std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std::string merged,
+                                     const FieldTables& fields) {
+    FillRepeatInPlace(style, merged, fields);
+    return merged;
 }
 
 }  // namespace kv::encoder

@@ -19,4 +19,8 @@ namespace kv::encoder {
 std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std::string merged,
                                      const FieldTables& fields);
 
+// The same on the merged text in place, which most captures leave as it is.
+void FillRepeatInPlace(const codestyle::CodeStyleNode& style, std::string& merged,
+                       const FieldTables& fields);
+
 }  // namespace kv::encoder

@@ -63,18 +63,23 @@ constexpr std::optional<std::uint32_t> ParseHex(std::string_view text) {
 // needs them).
 inline void AppendHex(std::string& out, std::uint64_t value, int minDigits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    char buffer[16];
-    int length = 0;
+    // Written from the back of a buffer long enough for 16 digits and the zeros in front of
+    // them, then appended at once: the key records and frame texts are made of these.
+    constexpr int kMaxDigits = 16;
+    const int width = minDigits > kMaxDigits ? kMaxDigits : minDigits;
+    if (minDigits > kMaxDigits) {
+        out.append(static_cast<std::size_t>(minDigits - kMaxDigits), '0');
+    }
+    char buffer[kMaxDigits];
+    int start = kMaxDigits;
     do {
-        buffer[length++] = kDigits[value % 16];
+        buffer[--start] = kDigits[value % 16];
         value /= 16;
     } while (value != 0);
-    for (int i = length; i < minDigits; ++i) {
-        out.push_back('0');
+    while (kMaxDigits - start < width) {
+        buffer[--start] = '0';
     }
-    while (length > 0) {
-        out.push_back(buffer[--length]);
-    }
+    out.append(buffer + start, static_cast<std::size_t>(kMaxDigits - start));
 }
 
 inline std::string FormatHex(std::uint64_t value, int minDigits) {
@@ -85,7 +90,10 @@ inline std::string FormatHex(std::uint64_t value, int minDigits) {
 
 // Appends the low byte of `value` as two digits: the byte fields of a key record.
 inline void AppendHexByte(std::string& out, std::int64_t value) {
-    AppendHex(out, static_cast<std::uint64_t>(value) & 0xFFU, 2);
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const auto byte = static_cast<std::uint64_t>(value) & 0xFFU;
+    const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
+    out.append(digits, 2);
 }
 
 }  // namespace kv::format

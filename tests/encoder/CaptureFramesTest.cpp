@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "encoder/CaptureGroups.h"
+#include "encoder/FrameTiming.h"
+#include "tests/encoder/CaseName.h"
+
+namespace kv::encoder {
+namespace {
+
+// A body is cut at the first "EDED" wherever it lies, and a frame holds a gap group when "FEFE"
+// stands anywhere in it; the cut that reads whole groups must agree with that where the marks
+// straddle two groups.
+struct FramesCase {
+    const char* name;
+    const char* body;
+    std::vector<std::string> frames;
+    std::vector<bool> gapGroups;
+};
+
+class CaptureFramesTest : public ::testing::TestWithParam<FramesCase> {};
+
+TEST_P(CaptureFramesTest, CutsAtTheFirstTerminator) {
+    const FramesCase& c = GetParam();
+    CaptureFrames capture;
+    capture.Reset(c.body);
+    std::vector<std::string> frames;
+    std::vector<bool> gapGroups;
+    for (std::size_t i = 0; const CaptureFrame* frame = capture.Frame(i); ++i) {
+        frames.emplace_back(frame->text);
+        gapGroups.push_back(frame->hasGapGroup);
+        // The times of the frame as read from its text alone.
+        const FrameTimes fromText = MeasureFrameTimes(frame->text);
+        EXPECT_EQ(capture.Times(*frame).periodMicroseconds, fromText.periodMicroseconds) << i;
+        EXPECT_EQ(capture.Times(*frame).gapMilliseconds, fromText.gapMilliseconds) << i;
+    }
+    EXPECT_EQ(frames, c.frames);
+    EXPECT_EQ(gapGroups, c.gapGroups);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CaptureFramesTest,
+    ::testing::Values(
+        FramesCase{"WholeGroups",
+                   "23281194FEFE0060EDED2328FEFE0060EDED",
+                   {"23281194FEFE0060EDED", "2328FEFE0060EDED"},
+                   {true, true}},
+        // "1EDE" and "D194": the terminator starts one character into a group.
+        FramesCase{"TerminatorStraddles",
+                   "23281EDED1940230EDED",
+                   {"23281EDED", "1940230EDED"},
+                   {false, false}},
+        FramesCase{"TerminatorStraddlesByThree",
+                   "2328012EDED10230EDED",
+                   {"2328012EDED", "10230EDED"},
+                   {false, false}},
+        FramesCase{"GapMarkStraddles", "23280FEFE060EDED", {"23280FEFE060EDED"}, {true}},
+        FramesCase{"BothStraddle", "23280FEFE0600EDED", {"23280FEFE0600EDED"}, {true}},
+        FramesCase{"LowerCaseIsNoMark", "2328fefe0060EDED", {"2328fefe0060EDED"}, {false}},
+        FramesCase{"NoTerminator", "23281194", {"232", "811", "94"}, {false, false, false}},
+        FramesCase{"ShortTail", "2328EDED0FE", {"2328EDED", "0FE"}, {false, false}},
+        FramesCase{"TerminatorInTail", "232811EDED", {"232811EDED"}, {false}},
+        FramesCase{"Empty", "", {""}, {false}}),
+    testing::CaseName());
+
+}  // namespace
+}  // namespace kv::encoder
