@@ -27,6 +27,7 @@
 #include "device/VirtualRemote.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDispatcher.h"
+#include "tests/workflow/FlashEntries.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "workflow/DeviceWorkerThreads.h"
 #include "workflow/KeyCodeTable.h"
@@ -373,18 +374,7 @@ class Soak : public ::testing::Test {
     }
 
     std::optional<std::string> StoredSecondPart(const std::string& code) const {
-        const std::string flash = remote_->FlashText();
-        const auto image = ParseKeyCodeTable(flash);
-        if (!image) {
-            return std::nullopt;
-        }
-        for (const KeyCodeTableEntry& entry : image->entries) {
-            if (entry.code == code) {
-                return flash.substr(2 * static_cast<std::size_t>(entry.secondOffset),
-                                    2 * static_cast<std::size_t>(entry.secondLength));
-            }
-        }
-        return std::nullopt;
+        return workflow::StoredSecondPart(remote_->FlashText(), code);
     }
 
     const unsigned seed_;

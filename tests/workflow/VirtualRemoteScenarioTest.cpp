@@ -10,6 +10,7 @@
 #include "device/VirtualRemote.h"
 #include "tests/support/ForwardingRemote.h"
 #include "tests/support/TestDispatcher.h"
+#include "tests/workflow/FlashEntries.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "workflow/DeviceWorkerThreads.h"
 #include "workflow/KeyCodeTable.h"
@@ -186,18 +187,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
 
     // The second part of a key's entry in the flash, or none.
     std::optional<std::string> StoredSecondPart(const std::string& code) const {
-        const std::string flash = Flash();
-        const auto image = ParseKeyCodeTable(flash);
-        if (!image) {
-            return std::nullopt;
-        }
-        for (const KeyCodeTableEntry& entry : image->entries) {
-            if (entry.code == code) {
-                return flash.substr(2 * static_cast<std::size_t>(entry.secondOffset),
-                                    2 * static_cast<std::size_t>(entry.secondLength));
-            }
-        }
-        return std::nullopt;
+        return workflow::StoredSecondPart(Flash(), code);
     }
 
     static std::string SecondPartOf(const std::string& record) {
