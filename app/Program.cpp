@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kSplashPauseMs = 500;
 
-// Gives the style library no chance yet: no code style is known, so every
-// capture goes to the external converter.
-class NoKeyRecordEncoder final : public workflow::KeyRecordEncoder {
-  public:
-    std::string Encode(std::string_view, int, const std::string&) override { return {}; }
-};
-
 // Waits on the splash without taking the operator's clicks, while the window
 // system may still repaint it.
 void PauseOnSplash() {

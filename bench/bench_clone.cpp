@@ -30,7 +30,8 @@ std::filesystem::path ScratchFolder() {
 provisioning::TableFile LearnedTableFile() {
     const std::string table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
                                                        "000100C70A0006100008"
-                                                       "1A2B3C4D5E6F80C1828384858687");
+                                                       "1A2B3C4D5E6F80C1828384858687")
+                                  .value();
     return *provisioning::MakeTableFile({"KV R207A MASTER", "01", "02", "7315"}, table,
                                         "2026-12-11T08:00:00Z", "kvlearn")
                 .file;

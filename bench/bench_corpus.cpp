@@ -13,8 +13,8 @@
 #include "codestyle/CodeStyleLibrary.h"
 #include "device/FactoryTable.h"
 #include "encoder/LearnedCodeEncoder.h"
-#include "tools/corpus/CorpusFile.h"
 #include "format/CaptureText.h"
+#include "tools/corpus/CorpusFile.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/LibraryKeyRecordEncoder.h"
 
@@ -50,10 +50,12 @@ const Corpus& LoadedCorpus() {
             PreparedCapture prepared;
             prepared.tv = capture.tv;
             prepared.raw = kv::corpus::CaptureWordsOf(capture);
-            prepared.body = kv::format::CaptureTextBody(kv::format::CaptureToHex(prepared.raw));
-            if (prepared.body.empty()) {
+            const auto captureText = kv::format::CaptureToHex(prepared.raw);
+            const auto body = kv::format::CaptureTextBody(captureText.value_or(std::string()));
+            if (!body) {
                 continue;
             }
+            prepared.body = *body;
             loaded.captures.push_back(std::move(prepared));
         }
         return loaded;
@@ -104,9 +106,9 @@ void BM_CorpusLibraryHeld(benchmark::State& state) {
     for (auto _ : state) {
         recognised = 0;
         for (const PreparedCapture* capture : captures) {
-            const std::string record =
+            const auto encoded =
                 kv::encoder::EncodeWithLibrary(capture->body, kKeyCode, library, encoderState);
-            recognised += record.empty() ? 0 : 1;
+            recognised += encoded ? 1 : 0;
         }
     }
     ReportPerCapture(state, captures.size(), recognised);
@@ -128,7 +130,7 @@ void BM_CorpusProgramEncoder(benchmark::State& state) {
     for (auto _ : state) {
         recognised = 0;
         for (const PreparedCapture* capture : captures) {
-            recognised += encoder.Encode(capture->body, kKeyCode, folder).empty() ? 0 : 1;
+            recognised += encoder.Encode(capture->body, kKeyCode, folder) ? 1 : 0;
         }
     }
     ReportPerCapture(state, captures.size(), recognised);
@@ -156,11 +158,11 @@ void BM_LearnOneCapture(benchmark::State& state) {
     for (auto _ : state) {
         const PreparedCapture& capture = corpus.captures[next];
         next = (next + 1) % corpus.captures.size();
-        const std::string text = kv::format::CaptureToHex(capture.raw);
-        const std::string record =
-            encoder.Encode(kv::format::CaptureTextBody(text), kKeyCode, folder);
-        if (!record.empty()) {
-            merged += kv::workflow::MergeKeyRecord(table, record).empty() ? 0 : 1;
+        const auto text = kv::format::CaptureToHex(capture.raw);
+        const auto body = kv::format::CaptureTextBody(text.value_or(std::string()));
+        const auto encoded = encoder.Encode(body.value_or(std::string()), kKeyCode, folder);
+        if (encoded) {
+            merged += kv::workflow::MergeKeyRecord(table, encoded->record) ? 1 : 0;
         }
         benchmark::DoNotOptimize(merged);
     }

@@ -52,7 +52,9 @@ void BM_EncodeLearnedCodeNec64Styles(benchmark::State& state) {
     kv::encoder::EncoderState encoderState;
     std::string record;
     for (auto _ : state) {
-        record = kv::encoder::EncodeLearnedCode(body, 0x1C, folder, encoderState);
+        record = kv::encoder::EncodeLearnedCode(body, 0x1C, folder, encoderState)
+                     .value_or(kv::encoder::EncodedKey{})
+                     .record;
         benchmark::DoNotOptimize(record);
     }
     if (record != kv::encoder::testing::kNecRecordKey1C) {

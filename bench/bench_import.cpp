@@ -15,10 +15,10 @@ void ImportManyFrames(benchmark::State& state) {
     }
     text += "+560";
     for (auto _ : state) {
-        const kv::format::SignalImport imported =
+        const auto imported =
             kv::format::ParseMeasuredSignal(text, kv::format::TimingFormat::Timings);
-        benchmark::DoNotOptimize(kv::format::CaptureWordsFromSignal(
-            imported.signal->durationsUs, kv::format::kDefaultCarrierHz));
+        benchmark::DoNotOptimize(kv::format::CaptureWordsFromSignal(imported->durationsUs,
+                                                                    kv::format::kDefaultCarrierHz));
     }
     state.SetComplexityN(state.range(0));
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "format/HexText.h"
 #include "device/SignalSynthesiser.h"
-#include "inference/StyleInference.h"
 #include "format/CaptureText.h"
+#include "format/HexText.h"
+#include "inference/StyleInference.h"
 
 namespace {
 
@@ -22,9 +22,12 @@ Capture Synthesised(kv::device::IrProtocol protocol, int frames) {
     request.address = 0x12;
     request.command = 0x34;
     request.frames = frames;
-    const std::string text = kv::format::CaptureToHex(
+    const auto text = kv::format::CaptureToHex(
         kv::device::SynthesiseCapture(request, kv::device::ReceiverModel{60.0, 25.0, 9}));
-    const auto parts = kv::format::SplitCaptureText(text);
+    if (!text) {
+        return {};
+    }
+    const auto parts = kv::format::SplitCaptureText(*text);
     if (!parts) {
         return {};
     }
@@ -37,14 +40,14 @@ Capture Synthesised(kv::device::IrProtocol protocol, int frames) {
 void BM_InferKeyRecord(benchmark::State& state, kv::device::IrProtocol protocol, int frames) {
     const Capture capture = Synthesised(protocol, frames);
     kv::encoder::EncoderState encoderState;
-    kv::inference::InferredKeyRecord inferred;
+    kv::Result<kv::inference::InferredKeyRecord> inferred = kv::Fail("not run");
     for (auto _ : state) {
         inferred =
             kv::inference::InferKeyRecord(capture.body, capture.carrierKHz, 0x1C, encoderState);
-        benchmark::DoNotOptimize(inferred.record);
+        benchmark::DoNotOptimize(inferred);
     }
-    if (inferred.record.empty()) {
-        state.SkipWithError(inferred.reason.c_str());
+    if (!inferred) {
+        state.SkipWithError(inferred.error().c_str());
     }
 }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "device/RemoteDevice.h"
+#include "format/CaptureImport.h"
 #include "signalplot/PlotPicture.h"
 #include "signalplot/PlotSources.h"
 #include "signalplot/SignalPlot.h"
 #include "signalplot/SvgWriter.h"
-#include "format/CaptureImport.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ std::string FullCapture() {
         }
         timings.push_back(560);
     }
-    std::string raw = kv::format::CaptureWordsFromSignal(timings, 38000);
+    std::string raw = kv::format::CaptureWordsFromSignal(timings, 38000).value();
     raw.resize(kv::device::kCaptureSize, '0');
     return raw;
 }

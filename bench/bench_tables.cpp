@@ -32,7 +32,7 @@ std::string FullCapture() {
         durations.push_back(2250);
         durations.push_back(560);
     }
-    std::string raw = CaptureWordsFromSignal(durations, 38000);
+    std::string raw = CaptureWordsFromSignal(durations, 38000).value_or(std::string());
     raw.resize(10240, '\0');
     return raw;
 }
@@ -66,7 +66,7 @@ std::string KeyRecord(int key) {
 void BM_MergeKeyRecordInto40Keys(benchmark::State& state) {
     std::string table = "0000";
     for (int key = 0; key < 40; ++key) {
-        table = MergeKeyRecord(table, KeyRecord(key));
+        table = MergeKeyRecord(table, KeyRecord(key)).value_or(table);
     }
     const std::string record = KeyRecord(20);
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "codestyle/CodeStyleNode.h"
+#include "format/Limits.h"
 
 namespace kv::codestyle {
 
@@ -21,7 +22,7 @@ std::int64_t ComputeTimeUnit(std::vector<std::int64_t>& durations, const CodeSty
 // The unit in ticks of the key record's time base: max(1, R(unit * rate / 10^5)). The key record
 // carries it less one in one byte, so values above kMaxUnitTicks do not fit.
 std::int64_t ComputeUnitTicks(std::int64_t unit, int tickRateKHz);
-inline constexpr std::int64_t kMaxUnitTicks = 256;
+inline constexpr std::int64_t kMaxUnitTicks = format::kMaxUnitTicks;
 
 struct DurationMultipliers {
     int markMultiplier = 2;

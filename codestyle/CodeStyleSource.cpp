@@ -11,24 +11,26 @@
 #include <utility>
 
 #include "codestyle/CarrierArithmetic.h"
+#include "codestyle/FieldTables.h"
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
+#include "format/Limits.h"
 
 namespace kv::codestyle {
 namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kTickRateKHz = 6000;
+using format::kTickRateKHz;
 // A duration token of the frame pattern has four hexadecimal digits of microseconds.
 constexpr double kMaxDurationUs = 65535.0;
 // Sequence and tail elements keep hundredths of a millisecond below bit 20.
 constexpr double kMaxElementMs = (kElementAmountModulus - 1) / 100.0;
-// One duration byte of the key record holds 1 to 64 steps.
-constexpr std::int64_t kMaxStepsPerByte = 64;
-constexpr std::int64_t kMaxRecordTime = 65535;  // an element's time in record units
-constexpr std::size_t kMaxFirstPart = 245;
-constexpr std::size_t kMaxByte = 255;
+// The key record's limits, in the types they are compared in here.
+constexpr std::int64_t kMaxStepsPerByte = format::kMaxStepsPerDurationByte;
+constexpr std::int64_t kMaxRecordTime = format::kMaxElementTime;  // an element's time in units
+constexpr std::size_t kMaxFirstPart = format::kMaxFirstPartBytes;
+constexpr std::size_t kMaxByte = format::kMaxByte;
 
 // Raised while reading one style; caught per style so the message can name it.
 struct SourceError {
@@ -98,11 +100,6 @@ TimingValue ReadDuration(const Json& value, const std::string& field) {
     const auto hundredths = static_cast<std::uint32_t>(RoundToInteger(magnitude * 100.0));
     return us > 0 ? MarkValue(hundredths) : SpaceValue(hundredths);
 }
-
-struct FieldTables {
-    std::array<int, 4> first{};
-    std::array<int, 4> second{};
-};
 
 TimingValue ReadLayoutItem(const Json& item, const std::string& field, FieldTables& tables) {
     if (item.is_number()) {

@@ -12,88 +12,15 @@
 namespace kv::codestyle {
 namespace {
 
-constexpr std::size_t kHeaderSize = 10;
 using namespace format::itemcode;
-using format::HexDigitValue;
+using Bytes = std::vector<std::uint8_t>;
 
-bool ToBytes(std::string_view text, std::vector<int>& bytes) {
-    int high = -1;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
-            continue;
-        }
-        const int digit = HexDigitValue(c);
-        if (digit < 0) {
-            return false;
-        }
-        if (high < 0) {
-            high = digit;
-        } else {
-            bytes.push_back(high * 16 + digit);
-            high = -1;
-        }
-    }
-    return high < 0;
-}
-
-bool Fail(std::string* why, const std::string& reason) {
-    if (why != nullptr) {
-        *why = reason;
-    }
-    return false;
-}
-
-// A duration byte: the level in the two top bits, the steps less one in the six low bits.
-std::int64_t DurationSteps(int byte) {
-    const std::int64_t steps = (byte & 0x3F) + 1;
-    return byte >= kMarkBase ? steps : -steps;
-}
-
-bool IsDurationByte(int byte) {
-    return byte >= kSpaceBase;
-}
-
-KeyRecordElement ReadElement(const std::vector<int>& bytes, std::size_t at) {
-    KeyRecordElement element;
-    element.time = bytes[at] + bytes[at + 1] * 256 + (bytes[at + 2] & 0x3F) * 65536;
-    element.period = (bytes[at + 2] & 0xC0) == 0x80;
-    element.layout = bytes[at + 3];
-    return element;
-}
-
-bool ReadSymbolTable(const std::vector<int>& bytes, std::size_t begin, std::size_t end,
-                     KeyRecordModel& model, std::string* why) {
-    if (begin == end) {
-        return true;
-    }
-    const std::size_t count = static_cast<std::size_t>(bytes[begin]);
-    if (count == 0 || count > 4 || begin + count > end) {
-        return Fail(why, "the symbol table's offsets do not fit the first part");
-    }
-    for (std::size_t s = 0; s < count; ++s) {
-        const std::size_t entry = begin + static_cast<std::size_t>(bytes[begin + s]);
-        if (static_cast<std::size_t>(bytes[begin + s]) < count || entry >= end ||
-            entry + 1 + static_cast<std::size_t>(bytes[entry]) > end) {
-            return Fail(why, "symbol " + std::to_string(s) + " lies outside the first part");
-        }
-        std::vector<std::int64_t> durations;
-        for (int i = 0; i < bytes[entry]; ++i) {
-            const int byte = bytes[entry + 1 + static_cast<std::size_t>(i)];
-            if (!IsDurationByte(byte)) {
-                return Fail(why, "symbol " + std::to_string(s) + " holds a non-duration byte");
-            }
-            durations.push_back(DurationSteps(byte));
-        }
-        model.symbols.push_back(std::move(durations));
-    }
-    return true;
-}
-
-bool ReadList(const std::vector<int>& bytes, std::size_t begin, std::size_t end, bool fourLevel,
-              std::vector<KeyRecordItem>& items, std::string* why) {
+Result<std::vector<KeyRecordItem>> ReadList(const Bytes& bytes, std::size_t begin, std::size_t end,
+                                            bool fourLevel) {
     if (begin >= end) {
-        return Fail(why, "a frame list lies outside the second part");
+        return Fail("a frame list lies outside the second part");
     }
+    std::vector<KeyRecordItem> items;
     const int count = bytes[begin];
     const int groupBase = fourLevel ? kFourLevelGroupBase : kTwoLevelGroupBase;
     std::size_t at = begin + 1;
@@ -102,13 +29,13 @@ bool ReadList(const std::vector<int>& bytes, std::size_t begin, std::size_t end,
         const int byte = bytes[at++];
         KeyRecordItem item;
         if (IsDurationByte(byte)) {
-            item.steps = DurationSteps(byte);
+            item.steps = DurationByteSteps(byte);
         } else if (byte == (fourLevel ? kFourLevelPlaceholder : kTwoLevelPlaceholder)) {
             item.kind = KeyRecordItem::Kind::Placeholder;
             at += fourLevel ? 1 : 0;
         } else if (byte >= groupBase && byte <= groupBase + kMaxGroupSymbols) {
             if (at >= end) {
-                return Fail(why, "a symbol group lacks its value byte");
+                return Fail("a symbol group lacks its value byte");
             }
             item.kind = KeyRecordItem::Kind::Symbols;
             const int symbolCount = byte - groupBase;
@@ -122,18 +49,21 @@ bool ReadList(const std::vector<int>& bytes, std::size_t begin, std::size_t end,
                 }
             }
         } else {
-            return Fail(why, "a frame list holds the unknown item byte " + std::to_string(byte));
+            return Fail("a frame list holds the unknown item byte " + std::to_string(byte));
         }
         items.push_back(std::move(item));
     }
     if (at > end) {
-        return Fail(why, "a frame list runs past the second part");
+        return Fail("a frame list runs past the second part");
     }
-    return true;
+    return items;
 }
 
-bool ReadSecondPart(const std::vector<int>& bytes, std::size_t begin, std::size_t end,
-                    KeyRecordModel& model, std::string* why) {
+// The second part: one offset byte per frame list (counted from the layout count on), then
+// the lists.
+Result<bool> ReadSecondPart(const Bytes& bytes, KeyRecordModel& model) {
+    const std::size_t begin = 0;
+    const std::size_t end = bytes.size();
     // Lists are written for each layout that the sequence reaches above the highest before it,
     // then for the fixed layout when the style has a tail.
     model.listOfLayout.assign(static_cast<std::size_t>(model.layoutCount), -1);
@@ -164,12 +94,12 @@ bool ReadSecondPart(const std::vector<int>& bytes, std::size_t begin, std::size_
     }
     const std::size_t offsets = static_cast<std::size_t>(lists);
     if (begin + offsets > end) {
-        return Fail(why, "the second part is shorter than its list offsets");
+        return Fail("the second part is shorter than its list offsets");
     }
     for (std::size_t j = 0; j < offsets; ++j) {
         const int offset = bytes[begin + j] - model.layoutCount;
         if (offset < 0) {
-            return Fail(why, "a list offset lies before the lists");
+            return Fail("a list offset lies before the lists");
         }
         const std::size_t listBegin = begin + offsets + static_cast<std::size_t>(offset);
         const std::size_t listEnd = j + 1 < offsets
@@ -177,11 +107,12 @@ bool ReadSecondPart(const std::vector<int>& bytes, std::size_t begin, std::size_
                                               static_cast<std::size_t>(std::max(
                                                   0, bytes[begin + j + 1] - model.layoutCount))
                                         : end;
-        std::vector<KeyRecordItem> items;
-        if (!ReadList(bytes, listBegin, std::min(listEnd, end), fourLevel, items, why)) {
-            return false;
+        Result<std::vector<KeyRecordItem>> items =
+            ReadList(bytes, listBegin, std::min(listEnd, end), fourLevel);
+        if (!items) {
+            return Fail(items.error());
         }
-        model.lists.push_back(std::move(items));
+        model.lists.push_back(std::move(*items));
     }
     return true;
 }
@@ -244,62 +175,35 @@ double FrameLength(const std::vector<double>& frame) {
 
 }  // namespace
 
-std::optional<KeyRecordModel> ParseKeyRecord(std::string_view recordHex, std::string* why) {
-    std::vector<int> bytes;
-    if (!ToBytes(recordHex, bytes)) {
-        Fail(why, "a key record is hexadecimal text of whole bytes");
-        return std::nullopt;
+Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
+    Result<format::KeyRecord> record = format::ReadKeyRecord(recordHex);
+    if (!record) {
+        return Fail(record.error());
     }
-    if (bytes.size() < kHeaderSize || bytes[0] != 0x00 || bytes[1] != 0x01 || bytes[3] != 0xC7 ||
-        bytes[4] != 0x0A || bytes[5] != 0x00 || bytes[8] != 0x00) {
-        Fail(why, "the text does not start with a key record header (0001 KK C7 0A00 ...)");
-        return std::nullopt;
-    }
-    const std::size_t firstLength = static_cast<std::size_t>(bytes[6]);
-    const std::size_t secondLength = static_cast<std::size_t>(bytes[9]);
-    if (bytes[7] != static_cast<int>(firstLength + kHeaderSize) % 256 || firstLength < 10 ||
-        bytes.size() != kHeaderSize + firstLength + secondLength) {
-        Fail(why, "the header's lengths do not match the record");
-        return std::nullopt;
-    }
-    const std::size_t first = kHeaderSize;
-    const std::size_t second = first + firstLength;
     KeyRecordModel model;
-    model.keyCode = bytes[2];
-    const std::size_t symbolTable = first + static_cast<std::size_t>(bytes[first]);
-    if (static_cast<std::size_t>(bytes[first + 1]) != firstLength || symbolTable > second) {
-        Fail(why, "the first part's own lengths do not match the header");
-        return std::nullopt;
+    model.keyCode = record->keyCode;
+    model.unitTicks = record->unitTicks;
+    model.carrierByte = record->carrierByte;
+    model.markMultiplier = record->markMultiplier;
+    model.spaceMultiplier = record->spaceMultiplier;
+    model.optionByte1 = record->optionByte1;
+    model.optionByte2 = record->optionByte2;
+    model.layoutCount = record->layoutCount;
+    model.sequenceLength = record->sequenceLength;
+    model.repeatCount = record->repeatCount;
+    model.tailCount = record->tailCount;
+    const std::size_t inSequence = static_cast<std::size_t>(std::max(0, model.sequenceLength - 1));
+    for (std::size_t i = 0; i < record->sequenceTable.size(); ++i) {
+        (i < inSequence ? model.sequence : model.tail).push_back(record->sequenceTable[i]);
     }
-    model.unitTicks = bytes[first + 2] + 1;
-    model.carrierByte = bytes[first + 3];
-    model.markMultiplier = bytes[first + 4] + 1;
-    model.spaceMultiplier = bytes[first + 5] + 1;
-    model.optionByte1 = bytes[first + 6];
-    model.optionByte2 = bytes[first + 7];
-    model.layoutCount = bytes[first + 8] >> 4;
-    model.sequenceLength = bytes[first + 8] & 0x0F;
-    model.repeatCount = bytes[first + 9] >> 4;
-    model.tailCount = bytes[first + 9] & 0x0F;
-    const std::size_t entries =
-        static_cast<std::size_t>(std::max(0, model.sequenceLength - 1) + model.tailCount);
-    if (model.sequenceLength < 1 || model.layoutCount < 1 ||
-        model.repeatCount > model.sequenceLength || first + 10 + 4 * entries != symbolTable) {
-        Fail(why, "the sequence table does not match its counts");
-        return std::nullopt;
-    }
-    for (std::size_t i = 0; i < entries; ++i) {
-        const KeyRecordElement element = ReadElement(bytes, first + 10 + 4 * i);
-        if (element.layout >= model.layoutCount) {
-            Fail(why, "a sequence element names a layout the record does not have");
-            return std::nullopt;
+    for (const Bytes& durations : record->symbols) {
+        std::vector<std::int64_t>& steps = model.symbols.emplace_back();
+        for (const std::uint8_t byte : durations) {
+            steps.push_back(DurationByteSteps(byte));
         }
-        (i + 1 < static_cast<std::size_t>(model.sequenceLength) ? model.sequence : model.tail)
-            .push_back(element);
     }
-    if (!ReadSymbolTable(bytes, symbolTable, second, model, why) ||
-        !ReadSecondPart(bytes, second, bytes.size(), model, why)) {
-        return std::nullopt;
+    if (const Result<bool> read = ReadSecondPart(record->secondPart, model); !read) {
+        return Fail(read.error());
     }
     return model;
 }

@@ -1,21 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "format/KeyRecord.h"
+#include "format/Result.h"
 
 namespace kv::codestyle {
 
 // A key record read back into what it says, field by field. docs/key-record.md describes the
 // model: how the remote plays the record is not documented by its maker, so this is the reading
 // that makes every field of the record mean something.
-struct KeyRecordElement {
-    int layout = 0;
-    bool period = false;    // time from this frame's start to the next frame's start
-    std::int64_t time = 0;  // in record units of unitTicks ticks (6 ticks per µs)
-};
+using KeyRecordElement = format::SequenceEntry;
 
 struct KeyRecordItem {
     enum class Kind { Duration, Symbols, Placeholder };
@@ -51,9 +49,9 @@ struct KeyRecordModel {
     double TimeUnitUs() const { return unitTicks / 6.0; }
 };
 
-// Reads a key record (hexadecimal text, white space ignored). Nothing, with the reason in
-// `why`, when the text is not a well-formed record.
-std::optional<KeyRecordModel> ParseKeyRecord(std::string_view recordHex, std::string* why);
+// Reads a key record (hexadecimal text, white space ignored). Refused, saying why, when the
+// text is not a well-formed record or its frame lists cannot be read.
+Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex);
 
 // The signal the remote sends for the record when the key is pressed briefly: the sequence's
 // frames, the repeated frames once, then the tail frames, with the gaps between them. Signed

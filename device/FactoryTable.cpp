@@ -2,11 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "device/RemoteDevice.h"
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
 
 namespace kv::device {
 namespace {
@@ -41,11 +41,6 @@ Bytes KeyBlock(const Preset& preset) {
             static_cast<std::uint8_t>(~preset.command)};
 }
 
-void AppendLittleEndian16(Bytes& bytes, std::size_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
 std::string ToHex(const Bytes& bytes) {
     std::string text;
     text.reserve(bytes.size() * 2);
@@ -55,64 +50,41 @@ std::string ToHex(const Bytes& bytes) {
     return text;
 }
 
-std::optional<std::uint8_t> ByteAt(std::string_view text, std::size_t byteIndex) {
-    const auto value = format::ReadHexField(text, byteIndex * 2, 2);
-    if (!value) {
-        return std::nullopt;
-    }
-    return static_cast<std::uint8_t>(*value);
-}
-
-bool AllHexDigitPairs(std::string_view text) {
-    return text.size() % 2 == 0 && format::IsHexText(text);
-}
-
 }  // namespace
 
 std::string FactoryKeyCodeTable() {
-    constexpr std::size_t kEntrySize = 8;
-    Bytes image{1, kPresetPair[0], kPresetPair[1], static_cast<std::uint8_t>(kPresets.size())};
-    const std::size_t styleOffset = image.size() + kEntrySize * kPresets.size();
-    std::size_t keyBlockOffset = styleOffset + kPresetStyleBlock.size();
-    for (const Preset& preset : kPresets) {
-        const std::size_t keyBlockSize = KeyBlock(preset).size();
-        image.push_back(preset.keyCode);
-        image.push_back(kPresetFlags);
-        AppendLittleEndian16(image, styleOffset);
-        image.push_back(static_cast<std::uint8_t>(kPresetStyleBlock.size()));
-        AppendLittleEndian16(image, keyBlockOffset);
-        image.push_back(static_cast<std::uint8_t>(keyBlockSize));
-        keyBlockOffset += keyBlockSize;
-    }
-    image.insert(image.end(), kPresetStyleBlock.begin(), kPresetStyleBlock.end());
+    const std::vector<format::KeyCodePair> pairs{
+        {format::FormatHex(kPresetPair[0], 2), format::FormatHex(kPresetPair[1], 2)}};
+    const int styleOffset =
+        static_cast<int>(format::DataBlocksOffset(pairs.size(), kPresets.size()));
+    const int styleLength = static_cast<int>(kPresetStyleBlock.size());
+    std::vector<format::KeyCodeTableEntry> entries;
+    std::string blocks = ToHex(kPresetStyleBlock);
+    int keyBlockOffset = styleOffset + styleLength;
     for (const Preset& preset : kPresets) {
         const Bytes block = KeyBlock(preset);
-        image.insert(image.end(), block.begin(), block.end());
+        const int keyBlockLength = static_cast<int>(block.size());
+        entries.push_back({format::FormatHex(preset.keyCode, 2), format::FormatHex(kPresetFlags, 2),
+                           styleOffset, styleLength, keyBlockOffset, keyBlockLength});
+        blocks += ToHex(block);
+        keyBlockOffset += keyBlockLength;
     }
-    return ToHex(image);
+    // The presets are laid out within the table's limits, so the writer takes them.
+    return format::WriteKeyCodeTable(pairs, entries, blocks).value_or(std::string());
 }
 
 bool IsStorableKeyCodeTable(std::string_view text) {
-    if (text.empty() || text.size() > kKeyCodeTableSize || !AllHexDigitPairs(text)) {
+    if (text.empty() || text.size() > kKeyCodeTableSize || text.size() % 2 != 0 ||
+        !format::IsHexText(text)) {
         return false;
     }
-    const std::size_t imageSize = text.size() / 2;
-    const std::size_t pairCount = *ByteAt(text, 0);
-    const std::size_t entryCountAt = 1 + 2 * pairCount;
-    const std::optional<std::uint8_t> entryCount = ByteAt(text, entryCountAt);
-    if (!entryCount) {
+    const auto table = format::ParseKeyCodeTable(text);
+    if (!table) {
         return false;
     }
-    const std::size_t firstEntry = entryCountAt + 1;
-    if (firstEntry + 8 * std::size_t{*entryCount} > imageSize) {
-        return false;
-    }
-    for (std::size_t entry = 0; entry < *entryCount; ++entry) {
-        const std::size_t at = firstEntry + 8 * entry;
-        auto byte = [&](std::size_t offset) -> std::size_t { return *ByteAt(text, at + offset); };
-        const std::size_t firstOffset = byte(2) | (byte(3) << 8);
-        const std::size_t secondOffset = byte(5) | (byte(6) << 8);
-        if (firstOffset + byte(4) > imageSize || secondOffset + byte(7) > imageSize) {
+    for (const format::KeyCodeTableEntry& entry : table->entries) {
+        if (static_cast<std::size_t>(entry.firstOffset + entry.firstLength) > table->bytes ||
+            static_cast<std::size_t>(entry.secondOffset + entry.secondLength) > table->bytes) {
             return false;
         }
     }

@@ -115,9 +115,10 @@ std::string SynthesiseCapture(const SignalRequest& request, const ReceiverModel&
     held.frames = request.frames == 0 ? ShortPressFrames(request.protocol) : request.frames;
     for (; held.frames >= 1; --held.frames) {
         const IrSignal received = ThroughReceiver(*SynthesiseSignal(held), receiver);
-        std::string capture = format::EncodeCaptureWords(received.durationsUs, received.carrierKHz);
-        if (!capture.empty()) {
-            return capture;
+        Result<std::string> capture =
+            format::EncodeCaptureWords(received.durationsUs, received.carrierKHz);
+        if (capture) {
+            return std::move(*capture);
         }
     }
     return {};

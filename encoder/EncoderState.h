@@ -1,27 +1,15 @@
 #pragma once
 
-#include <array>
 #include <string>
 
+#include "codestyle/FieldTables.h"
 #include "encoder/CaptureScan.h"
 #include "encoder/SymbolTimingTable.h"
+#include "format/Limits.h"
 
 namespace kv::encoder {
 
-// The time base of the key record: 6000 kHz, 6 ticks per microsecond.
-inline constexpr int kTickRateKHz = 6000;
-
-// Widths (symbols per field) of the four slots of each field table. The frame pattern fills them
-// for the style being tried and the pulse-train encoding reads them for the same style.
-struct FieldTables {
-    std::array<int, 4> first{};
-    std::array<int, 4> second{};
-
-    void Clear() {
-        first.fill(0);
-        second.fill(0);
-    }
-};
+using codestyle::FieldTables;
 
 // Everything the stages of one encoding share. The caller keeps one EncoderState for as long as
 // it encodes captures and hands it to every run: the run resets its own fields (BeginRun) but
@@ -37,10 +25,7 @@ struct EncoderState {
     int unitTicks = 1;
     int markMultiplier = 2;
     int spaceMultiplier = 2;
-    int TickRateKHz = kTickRateKHz;
-
-    // The index in the library of the style that took the capture in the last run; -1 for none.
-    int takenBy = -1;
+    int TickRateKHz = format::kTickRateKHz;
 
     // Buffers the runs reuse, so that a run allocates nothing once they have grown: the capture
     // cut into frames, the merged text, and the table a style reads when it reads entries from
@@ -56,8 +41,7 @@ struct EncoderState {
         unitTicks = 1;
         markMultiplier = 2;
         spaceMultiplier = 2;
-        TickRateKHz = kTickRateKHz;
-        takenBy = -1;
+        TickRateKHz = format::kTickRateKHz;
     }
 };
 

@@ -7,35 +7,21 @@
 #include "codestyle/TimingValue.h"
 #include "encoder/PulseTrainEncoding.h"
 #include "format/HexText.h"
+#include "format/ItemCode.h"
+#include "format/Limits.h"
 
 namespace kv::encoder {
 
 namespace {
 
 using codestyle::CodeStyleNode;
-using format::AppendHexByte;
 
-constexpr int kHeaderBytes = 10;
-constexpr int kFixedFirstPartBytes = 10;  // offset, length and the eight bytes before the tables
-constexpr std::int64_t kMaxFirstPartBytes = 255 - kHeaderBytes;
-constexpr std::int64_t kMaxSecondPartBytes = 255;
-constexpr std::int64_t kMaxEntryTime = 65535;
-constexpr std::int64_t kMaxSteps = 64;
-
-bool FitsByte(std::int64_t value) {
-    return value >= 0 && value <= 255;
-}
-
-std::int64_t ByteCount(std::string_view hexText) {
-    return static_cast<std::int64_t>(hexText.size() / 2);
-}
-
-// One 4-byte entry of the sequence table, or none when it does not fit.
-std::optional<std::string> SequenceEntry(codestyle::TimingValue element, const CodeStyleNode& style,
-                                         int unitTicks) {
+// One entry of the sequence table, or the reason it does not fit.
+Result<format::SequenceEntry> SequenceEntry(codestyle::TimingValue element,
+                                            const CodeStyleNode& style, int unitTicks) {
     const std::int64_t x = codestyle::TimingToDuration(element, style);
     if (x < 0) {
-        return std::nullopt;
+        return Fail("a sequence element is no time");
     }
     const std::int64_t layout = x / codestyle::kElementAmountModulus;
     const std::int64_t amount = x % codestyle::kElementAmountModulus;
@@ -43,40 +29,52 @@ std::optional<std::string> SequenceEntry(codestyle::TimingValue element, const C
     const std::int64_t w = amount * 60 / unitTicks;
     // The entry has 16 bits for the time; the marker byte's low bits would only carry bits 20
     // and up, so a longer time cannot be written faithfully.
-    if (w > kMaxEntryTime || !FitsByte(layout)) {
-        return std::nullopt;
+    if (w > format::kMaxElementTime || layout > format::kMaxByte) {
+        return Fail("a sequence element's time or layout does not fit its entry");
     }
-    const bool period = codestyle::IsPeriodElement(element);
-    std::string entry;
-    AppendHexByte(entry, w % 256);
-    AppendHexByte(entry, (w % codestyle::kElementAmountModulus) / 256);
-    AppendHexByte(entry, (period ? 0x80 : 0xC0) + w / codestyle::kElementAmountModulus);
-    AppendHexByte(entry, layout);
-    return entry;
+    return format::SequenceEntry{w, codestyle::IsPeriodElement(element), static_cast<int>(layout)};
 }
 
 // The duration byte of `microseconds`: the level in the top two bits (11 mark, 10 space, 0
-// counts as a mark), the number of steps less one below. None when the step count is outside
+// counts as a mark), the number of steps less one below. Refused when the step count is outside
 // 1 to 64, which the six bits cannot hold.
-std::optional<std::int64_t> DurationByte(std::int64_t microseconds, int unitTicks,
-                                         int markMultiplier, int spaceMultiplier) {
+Result<std::uint8_t> DurationByte(std::int64_t microseconds, int unitTicks, int markMultiplier,
+                                  int spaceMultiplier) {
     const bool space = microseconds < 0;
     const int multiplier = space ? spaceMultiplier : markMultiplier;
-    const double ticks = static_cast<double>(codestyle::AbsoluteValue(microseconds)) * 6.0;
+    const double ticks =
+        static_cast<double>(codestyle::AbsoluteValue(microseconds)) * format::kTicksPerMicrosecond;
     const std::int64_t steps =
         codestyle::RoundToInteger(ticks / (static_cast<double>(multiplier) * unitTicks));
-    if (steps < 1 || steps > kMaxSteps) {
-        return std::nullopt;
+    if (steps < 1 || steps > format::kMaxStepsPerDurationByte) {
+        return Fail("a symbol duration does not fit a duration byte");
     }
-    return (space ? 0x80 : 0xC0) + steps - 1;
+    return static_cast<std::uint8_t>(
+        format::itemcode::DurationByte(!space, static_cast<int>(steps)));
+}
+
+Result<std::vector<std::uint8_t>> HexBytes(std::string_view hex) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        const auto byte = format::ReadHexField(hex, i, 2);
+        if (!byte) {
+            return Fail("the second part is not hexadecimal");
+        }
+        bytes.push_back(static_cast<std::uint8_t>(*byte));
+    }
+    if (hex.size() % 2 != 0) {
+        return Fail("the second part is not whole bytes");
+    }
+    return bytes;
 }
 
 }  // namespace
 
-std::optional<std::string> BuildSequenceTable(const CodeStyleNode& style, int unitTicks) {
+Result<std::vector<format::SequenceEntry>> BuildSequenceTable(const CodeStyleNode& style,
+                                                              int unitTicks) {
     if (unitTicks < 1 || style.sequenceLength > CodeStyleNode::kMaxSequenceLength ||
         style.tailCount > CodeStyleNode::kMaxTailCount) {
-        return std::nullopt;
+        return Fail("the style's sequence does not fit the record");
     }
     std::vector<codestyle::TimingValue> elements;
     for (int i = 1; i < style.sequenceLength; ++i) {
@@ -85,110 +83,84 @@ std::optional<std::string> BuildSequenceTable(const CodeStyleNode& style, int un
     for (int i = 0; i < style.tailCount; ++i) {
         elements.push_back(style.tail[static_cast<std::size_t>(i)]);
     }
-    std::string table;
+    std::vector<format::SequenceEntry> table;
     for (const codestyle::TimingValue element : elements) {
-        const auto entry = SequenceEntry(element, style, unitTicks);
+        auto entry = SequenceEntry(element, style, unitTicks);
         if (!entry) {
-            return std::nullopt;
+            return Fail(entry.error());
         }
-        table += *entry;
+        table.push_back(*entry);
     }
     return table;
 }
 
-std::optional<std::string> BuildSymbolTable(const CodeStyleNode& style,
-                                            const SymbolTimingTable& table, int unitTicks,
-                                            int markMultiplier, int spaceMultiplier) {
+Result<std::vector<std::vector<std::uint8_t>>> BuildSymbolTable(const CodeStyleNode& style,
+                                                                const SymbolTimingTable& table,
+                                                                int unitTicks, int markMultiplier,
+                                                                int spaceMultiplier) {
     const int symbols = style.symbolCount;
     if (symbols > CodeStyleNode::kMaxSymbols || unitTicks < 1 || markMultiplier < 1 ||
         spaceMultiplier < 1) {
-        return std::nullopt;
+        return Fail("the style's symbols do not fit the record");
     }
-    std::string offsets;
-    std::string entries;
+    std::vector<std::vector<std::uint8_t>> durationBytes;
     for (int s = 0; s < symbols; ++s) {
         const codestyle::SymbolShape& shape = style.symbolShapes[static_cast<std::size_t>(s)];
         if (shape.count > CodeStyleNode::kMaxShapeCount) {
-            return std::nullopt;
+            return Fail("a symbol has more durations than the style allows");
         }
-        AppendHexByte(offsets, symbols + ByteCount(entries));
-        AppendHexByte(entries, shape.count);
+        std::vector<std::uint8_t>& bytes = durationBytes.emplace_back();
         for (int i = 0; i < shape.count; ++i) {
             const auto microseconds = table.EntryValue(s, i);
             if (!microseconds) {
-                return std::nullopt;
+                return Fail("a symbol duration is missing from the symbol timing table");
             }
             const auto byte =
                 DurationByte(*microseconds, unitTicks, markMultiplier, spaceMultiplier);
             if (!byte) {
-                return std::nullopt;
+                return Fail(byte.error());
             }
-            AppendHexByte(entries, *byte);
+            bytes.push_back(*byte);
         }
     }
-    return offsets + entries;
+    return durationBytes;
 }
 
-std::string BuildKeyRecord(const CodeStyleNode& style, std::string_view mergedText, int keyCode,
-                           const EncoderState& state) {
-    const std::int64_t carrierByte =
+Result<std::string> BuildKeyRecord(const CodeStyleNode& style, std::string_view mergedText,
+                                   int keyCode, const EncoderState& state) {
+    format::KeyRecord record;
+    record.keyCode = keyCode;
+    record.unitTicks = state.unitTicks;
+    record.carrierByte =
         style.noCarrier != 0 ? 0x80 : style.carrierByteA * 7 + style.carrierDivisor;
-    const std::int64_t optionByte1 = style.optionHigh * 16 + style.optionLow;
-    const std::int64_t layoutByte = style.layoutCount * 16 + style.sequenceLength;
-    const std::int64_t repeatByte = style.repeatCount * 16 + style.tailCount;
-    if (!FitsByte(keyCode) || !FitsByte(state.unitTicks - 1) ||
-        !FitsByte(state.markMultiplier - 1) || !FitsByte(state.spaceMultiplier - 1) ||
-        !FitsByte(carrierByte) || !FitsByte(optionByte1) || !FitsByte(layoutByte) ||
-        !FitsByte(repeatByte)) {
-        return {};
+    record.markMultiplier = state.markMultiplier;
+    record.spaceMultiplier = state.spaceMultiplier;
+    record.optionByte1 = style.optionHigh * 16 + style.optionLow;
+    record.optionByte2 = style.optionByte;
+    record.layoutCount = style.layoutCount;
+    record.sequenceLength = style.sequenceLength;
+    record.repeatCount = style.repeatCount;
+    record.tailCount = style.tailCount;
+    auto sequenceTable = BuildSequenceTable(style, state.unitTicks);
+    if (!sequenceTable) {
+        return Fail(sequenceTable.error());
     }
-    const auto sequenceTable = BuildSequenceTable(style, state.unitTicks);
-    const auto symbolTable = BuildSymbolTable(style, state.symbolTable, state.unitTicks,
-                                              state.markMultiplier, state.spaceMultiplier);
-    if (!sequenceTable || !symbolTable) {
-        return {};
+    record.sequenceTable = std::move(*sequenceTable);
+    auto symbolTable = BuildSymbolTable(style, state.symbolTable, state.unitTicks,
+                                        state.markMultiplier, state.spaceMultiplier);
+    if (!symbolTable) {
+        return Fail(symbolTable.error());
     }
-    const std::int64_t symbolTableOffset = kFixedFirstPartBytes + ByteCount(*sequenceTable);
-    const std::int64_t firstPartBytes = symbolTableOffset + ByteCount(*symbolTable);
-    if (firstPartBytes > kMaxFirstPartBytes) {
-        return {};
-    }
+    record.symbols = std::move(*symbolTable);
     const std::string secondPart = style.symbolCount > 2
                                        ? EncodeSecondPartFourLevel(style, mergedText, state)
                                        : EncodeSecondPartTwoLevel(style, mergedText, state);
-    const std::int64_t secondPartBytes = ByteCount(secondPart);
-    if (secondPart.empty() || secondPartBytes > kMaxSecondPartBytes) {
-        return {};
+    auto secondBytes = HexBytes(secondPart);
+    if (!secondBytes) {
+        return Fail(secondBytes.error());
     }
-
-    std::string record;
-    record.reserve(
-        static_cast<std::size_t>(2 * (kHeaderBytes + firstPartBytes) + secondPart.size()));
-    AppendHexByte(record, 0x00);
-    AppendHexByte(record, 0x01);
-    AppendHexByte(record, keyCode);
-    AppendHexByte(record, 0xC7);
-    AppendHexByte(record, kHeaderBytes);
-    AppendHexByte(record, 0x00);
-    AppendHexByte(record, firstPartBytes);
-    AppendHexByte(record, firstPartBytes + kHeaderBytes);
-    AppendHexByte(record, 0x00);
-    AppendHexByte(record, secondPartBytes);
-
-    AppendHexByte(record, symbolTableOffset);
-    AppendHexByte(record, firstPartBytes);
-    AppendHexByte(record, state.unitTicks - 1);
-    AppendHexByte(record, carrierByte);
-    AppendHexByte(record, state.markMultiplier - 1);
-    AppendHexByte(record, state.spaceMultiplier - 1);
-    AppendHexByte(record, optionByte1);
-    AppendHexByte(record, style.optionByte);
-    AppendHexByte(record, layoutByte);
-    AppendHexByte(record, repeatByte);
-    record += *sequenceTable;
-    record += *symbolTable;
-    record += secondPart;
-    return record;
+    record.secondPart = std::move(*secondBytes);
+    return format::WriteKeyRecord(record);
 }
 
 }  // namespace kv::encoder

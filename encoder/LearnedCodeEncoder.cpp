@@ -8,6 +8,7 @@
 #include "encoder/CaptureScan.h"
 #include "encoder/KeyRecord.h"
 #include "encoder/RepeatFill.h"
+#include "format/Limits.h"
 
 namespace kv::encoder {
 
@@ -66,11 +67,14 @@ void FillSymbolTimingTable(const CodeStyleNode& style, SymbolTimingTable& table)
     }
 }
 
-std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const CompiledLibrary& library, EncoderState& state) {
+Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
+                                     const CompiledLibrary& library, EncoderState& state) {
     state.BeginRun();
-    if (keyCode < 0 || keyCode > 255 || library.styles.empty()) {
-        return {};
+    if (keyCode < 0 || keyCode > format::kMaxByte) {
+        return Fail("the key code " + std::to_string(keyCode) + " lies outside 0 to 255");
+    }
+    if (library.styles.empty()) {
+        return Fail("the code-style library holds no style");
     }
     state.buffers.capture.Reset(captureBody);
     const CaptureFrame& firstFrame = *state.buffers.capture.Frame(0);
@@ -91,30 +95,31 @@ std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
         FillRepeatInPlace(style.node, state.merged, style.fieldTables);
-        std::string record = BuildKeyRecord(style.node, state.merged, keyCode, state);
-        if (!record.empty()) {
-            state.takenBy = static_cast<int>(index);
-            return record;
+        Result<std::string> record = BuildKeyRecord(style.node, state.merged, keyCode, state);
+        if (record) {
+            return EncodedKey{std::move(*record), static_cast<int>(index), style.node.name};
         }
     }
     const CompiledStyle& last = library.styles.back();
     TakeTableWrites(last, state.symbolTable);
     state.framePattern = last.pattern;
     state.fieldTables = last.fieldTables;
-    return {};
+    return Fail("no code style fits the capture");
 }
 
-std::string EncodeWithLibrary(std::string_view captureBody, int keyCode,
-                              const codestyle::CodeStyleList& library, EncoderState& state) {
+Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
+                                     const codestyle::CodeStyleList& library, EncoderState& state) {
     return EncodeWithLibrary(captureBody, keyCode, CompileLibrary(library), state);
 }
 
-std::string EncodeLearnedCode(std::string_view captureBody, int keyCode,
-                              const std::filesystem::path& libraryLocation, EncoderState& state) {
+Result<EncodedKey> EncodeLearnedCode(std::string_view captureBody, int keyCode,
+                                     const std::filesystem::path& libraryLocation,
+                                     EncoderState& state) {
     codestyle::CodeStyleList library(1);
-    if (!codestyle::LoadCodeStyleLibrary(LibraryFile(libraryLocation).string(), library)) {
+    const std::filesystem::path file = LibraryFile(libraryLocation);
+    if (!codestyle::LoadCodeStyleLibrary(file.string(), library)) {
         state.BeginRun();
-        return {};
+        return Fail(file.string() + " is not a code-style library");
     }
     return EncodeWithLibrary(captureBody, keyCode, library, state);
 }

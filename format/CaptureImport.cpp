@@ -41,31 +41,27 @@ class SignalBuilder {
         return durations_.empty() || last_ == Level::Space ? Level::Mark : Level::Space;
     }
 
-    SignalImport Finish(std::optional<int> carrierHz) {
+    Result<MeasuredSignal> Finish(std::optional<int> carrierHz) {
         if (!durations_.empty() && last_ == Level::Space) {
             durations_.pop_back();
         }
         if (durations_.empty()) {
-            return {std::nullopt, "the signal holds no mark"};
+            return Fail("the signal holds no mark");
         }
         // The limit holds for the levels as joined, not only for the numbers read.
         for (std::size_t i = 0; i < durations_.size(); ++i) {
             if (durations_[i] > kLongestDurationUs) {
-                return {std::nullopt, std::string(i % 2 == 0 ? "a mark" : "a space") +
-                                          " of the signal is longer than 100 s"};
+                return Fail(std::string(i % 2 == 0 ? "a mark" : "a space") +
+                            " of the signal is longer than 100 s");
             }
         }
-        return {MeasuredSignal{std::move(durations_), carrierHz}, {}};
+        return MeasuredSignal{std::move(durations_), carrierHz};
     }
 
   private:
     std::vector<double> durations_;
     Level last_ = Level::Space;
 };
-
-SignalImport Failure(std::string error) {
-    return {std::nullopt, std::move(error)};
-}
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -151,19 +147,19 @@ std::string AddTimingToken(SignalBuilder& builder, std::string_view token) {
     return {};
 }
 
-SignalImport ParseTimings(std::string_view text) {
+Result<MeasuredSignal> ParseTimings(std::string_view text) {
     SignalBuilder builder;
     std::string error = ForEachLine(text, [&](std::string_view line, int) {
         return ForEachToken(line,
                             [&](std::string_view token) { return AddTimingToken(builder, token); });
     });
     if (!error.empty()) {
-        return Failure(error);
+        return Fail(error);
     }
     return builder.Finish(std::nullopt);
 }
 
-SignalImport ParseMode2(std::string_view text) {
+Result<MeasuredSignal> ParseMode2(std::string_view text) {
     SignalBuilder builder;
     std::optional<int> carrier;
     std::string error = ForEachLine(text, [&](std::string_view line, int) -> std::string {
@@ -186,12 +182,12 @@ SignalImport ParseMode2(std::string_view text) {
         return {};
     });
     if (!error.empty()) {
-        return Failure(error);
+        return Fail(error);
     }
     return builder.Finish(carrier);
 }
 
-SignalImport ParsePronto(std::string_view text) {
+Result<MeasuredSignal> ParsePronto(std::string_view text) {
     std::vector<std::uint32_t> words;
     std::string error = ForEachToken(text, [&](std::string_view token) -> std::string {
         const auto word = token.size() == 4 ? ParseHex(token) : std::nullopt;
@@ -202,25 +198,25 @@ SignalImport ParsePronto(std::string_view text) {
         return {};
     });
     if (!error.empty()) {
-        return Failure(error);
+        return Fail(error);
     }
     if (words.size() < 4 || (words[0] != 0x0000 && words[0] != 0x0100)) {
-        return Failure("only learned Pronto codes (0000, or 0100 without carrier) are read");
+        return Fail("only learned Pronto codes (0000, or 0100 without carrier) are read");
     }
     if (words[1] == 0) {
-        return Failure("the Pronto frequency word is 0");
+        return Fail("the Pronto frequency word is 0");
     }
     const std::size_t pairs = static_cast<std::size_t>(words[2]) + words[3];
     if (pairs == 0 || words.size() != 4 + 2 * pairs) {
-        return Failure("the Pronto code holds " + std::to_string(words.size() - 4) +
-                       " durations where its counts call for " + std::to_string(2 * pairs));
+        return Fail("the Pronto code holds " + std::to_string(words.size() - 4) +
+                    " durations where its counts call for " + std::to_string(2 * pairs));
     }
     const double unitUs = words[1] * kProntoUnitUs;
     SignalBuilder builder;
     // The first sequence once, then the repeat sequence once, as a short press.
     for (std::size_t i = 4; i < words.size(); i += 2) {
         if (words[i] == 0 || words[i + 1] == 0) {
-            return Failure("a Pronto duration is 0");
+            return Fail("a Pronto duration is 0");
         }
         builder.Add(Level::Mark, words[i] * unitUs);
         builder.Add(Level::Space, words[i + 1] * unitUs);
@@ -237,7 +233,7 @@ struct FlipperSignal {
     std::string data;
 };
 
-SignalImport ParseFlipper(std::string_view text, std::string_view button) {
+Result<MeasuredSignal> ParseFlipper(std::string_view text, std::string_view button) {
     std::vector<FlipperSignal> signals;
     std::string error = ForEachLine(text, [&](std::string_view line, int) -> std::string {
         const auto colon = line.find(':');
@@ -267,7 +263,7 @@ SignalImport ParseFlipper(std::string_view text, std::string_view button) {
         return {};
     });
     if (!error.empty()) {
-        return Failure(error);
+        return Fail(error);
     }
     for (const FlipperSignal& signal : signals) {
         if (!button.empty() && signal.name != button) {
@@ -277,16 +273,16 @@ SignalImport ParseFlipper(std::string_view text, std::string_view button) {
             if (button.empty()) {
                 continue;
             }
-            return Failure("the signal '" + signal.name + "' is not a raw signal");
+            return Fail("the signal '" + signal.name + "' is not a raw signal");
         }
-        SignalImport imported = ParseTimings(signal.data);
-        if (imported.signal) {
-            imported.signal->carrierHz = signal.frequency;
+        Result<MeasuredSignal> imported = ParseTimings(signal.data);
+        if (imported) {
+            imported->carrierHz = signal.frequency;
         }
         return imported;
     }
-    return Failure(button.empty() ? std::string("the file holds no raw signal")
-                                  : "the file holds no signal named '" + std::string(button) + "'");
+    return Fail(button.empty() ? std::string("the file holds no raw signal")
+                               : "the file holds no signal named '" + std::string(button) + "'");
 }
 
 std::vector<double> InWholeMicroseconds(const std::vector<double>& durationsUs) {
@@ -328,8 +324,8 @@ std::optional<TimingFormat> TimingFormatByName(std::string_view name) {
     return std::nullopt;
 }
 
-SignalImport ParseMeasuredSignal(std::string_view text, TimingFormat format,
-                                 std::string_view button) {
+Result<MeasuredSignal> ParseMeasuredSignal(std::string_view text, TimingFormat format,
+                                           std::string_view button) {
     switch (format) {
         case TimingFormat::Timings:
             return ParseTimings(text);
@@ -340,24 +336,24 @@ SignalImport ParseMeasuredSignal(std::string_view text, TimingFormat format,
         case TimingFormat::Flipper:
             return ParseFlipper(text, button);
     }
-    return Failure("unknown format");
+    return Fail("unknown format");
 }
 
 bool IsImportableCarrier(int carrierHz) {
     return carrierHz == 0 || (carrierHz >= 12000 && carrierHz < 255500);
 }
 
-std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz) {
+Result<std::string> CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz) {
     if (!IsImportableCarrier(carrierHz)) {
-        return {};
+        return Fail("the carrier lies outside 12 to 255 kHz");
     }
     const int carrierKHz = static_cast<int>(std::lround(carrierHz / 1000.0));
     std::vector<double> durations = InWholeMicroseconds(durationsUs);
     if (durations.size() % 2 == 0) {
-        return {};
+        return Fail("a signal is marks and spaces, a mark first and last");
     }
-    std::string words = EncodeCaptureWords(durations, carrierKHz);
-    if (!words.empty()) {
+    Result<std::string> words = EncodeCaptureWords(durations, carrierKHz);
+    if (words) {
         return words;
     }
     // Too long for the buffer: keep the most whole frames that fit. The words
@@ -371,7 +367,7 @@ std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int c
         const std::size_t frames = fitting + (tooMany - fitting) / 2;
         const std::vector<double> kept(
             whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(gaps[frames - 1]));
-        if (std::string cut = EncodeCaptureWords(kept, carrierKHz); !cut.empty()) {
+        if (Result<std::string> cut = EncodeCaptureWords(kept, carrierKHz); cut) {
             fitting = frames;
             words = std::move(cut);
         } else {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "format/Result.h"
+
 namespace kv::format {
 
 // A signal as a receiver measured it: durations in microseconds, marks and
@@ -26,16 +28,12 @@ enum class TimingFormat { Timings, Mode2, Pronto, Flipper };
 
 std::optional<TimingFormat> TimingFormatByName(std::string_view name);
 
-struct SignalImport {
-    std::optional<MeasuredSignal> signal;
-    std::string error;  // why the text could not be read, when there is no signal
-};
-
 // Reads a measured signal. Neighbouring durations of the same level are
 // joined; leading and trailing spaces are dropped, so the signal starts and
-// ends with a mark. Durations must be positive and at most 100 s.
-SignalImport ParseMeasuredSignal(std::string_view text, TimingFormat format,
-                                 std::string_view button = {});
+// ends with a mark. Durations must be positive and at most 100 s. Refused,
+// naming the line or token at fault, when the text is not of the format.
+Result<MeasuredSignal> ParseMeasuredSignal(std::string_view text, TimingFormat format,
+                                           std::string_view button = {});
 
 // The carrier used when neither the source nor the operator names one.
 inline constexpr int kDefaultCarrierHz = 38000;
@@ -47,8 +45,8 @@ bool IsImportableCarrier(int carrierHz);
 // CaptureToHex gives back the same whole microseconds, spaces long enough to
 // end a frame as its gap in milliseconds. When the capture would not fit the
 // remote's 10240-character buffer, frames are dropped from the end, as a
-// held key overruns the buffer. Empty when not even the first frame fits, or
-// the signal holds no mark, or the carrier is not importable.
-std::string CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz);
+// held key overruns the buffer. Refused when not even the first frame fits,
+// or the signal holds no mark, or the carrier is not importable.
+Result<std::string> CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz);
 
 }  // namespace kv::format

@@ -21,6 +21,9 @@ constexpr std::string_view kGapStart = "FEFE";
 // A single frame gets a made-up gap so that its shape matches the others.
 constexpr std::string_view kSingleFrameGap = "FEFE0014";
 
+constexpr const char* kNoEndGap = "the capture holds no complete end gap and carrier trailer";
+constexpr const char* kNotHex = "a capture word the conversion reads is not hexadecimal";
+
 bool IsMark(std::uint32_t word) {
     return (word & kMarkBit) != 0;
 }
@@ -53,12 +56,12 @@ class CaptureConverter {
   public:
     explicit CaptureConverter(std::string_view raw) : raw_(raw) { body_.reserve(raw.size()); }
 
-    std::string Run() {
+    Result<std::string> Run() {
         const std::size_t length = raw_.size();
         while (pos_ < length) {
             const bool wordFollowedByMore = pos_ + 4 < length;
             if (!wordFollowedByMore && !trailer_) {
-                return {};
+                return Fail(kNoEndGap);
             }
             std::string_view word;
             if (trailer_ && !wordFollowedByMore) {
@@ -74,7 +77,7 @@ class CaptureConverter {
             if (isChunk && wordCount_ % 2 == 1 && wordFollowedByMore) {
                 const auto next = ParseHex(raw_.substr(pos_ + 4, 4));
                 if (!next) {
-                    return {};
+                    return Fail(kNotHex);
                 }
                 if (IsMark(*next)) {
                     --wordCount_;
@@ -116,7 +119,7 @@ class CaptureConverter {
             if (!trailer_) {
                 const auto value = ParseHex(word);
                 if (!value) {
-                    return {};
+                    return Fail(kNotHex);
                 }
                 if (previousWasChunk_ && collected_ >= 1 && !isChunk && !IsMark(*value)) {
                     // The space after a shorter run of chunks closes the frame;
@@ -139,7 +142,7 @@ class CaptureConverter {
             pos_ += 4;
             longMark_ = false;
         }
-        return {};
+        return Fail(kNoEndGap);
     }
 
   private:
@@ -162,14 +165,11 @@ class CaptureConverter {
         }
     }
 
-    std::string Finish() const {
+    Result<std::string> Finish() const {
         const auto ab = ParseHex(trailerFirst_);
-        if (!ab || trailerFirst_.size() != 4 || trailerSecond_.size() < 2) {
-            return {};
-        }
-        const auto c = ParseHex(trailerSecond_.substr(0, 2));
-        if (!c) {
-            return {};
+        const auto c = ReadHexField(trailerSecond_, 0, 2);
+        if (!ab || trailerFirst_.size() != 4 || !c) {
+            return Fail("the carrier trailer cannot be read");
         }
         std::string result = std::to_string(frames_);
         result += CarrierHead(*ab >> 8, *ab & 0xFF, *c);
@@ -253,11 +253,11 @@ std::optional<CaptureTextParts> SplitAfterCount(std::string_view text, std::size
 
 }  // namespace
 
-std::string CaptureToHex(std::string_view raw) {
+Result<std::string> CaptureToHex(std::string_view raw) {
     return CaptureConverter(raw).Run();
 }
 
-std::optional<CaptureTextParts> SplitCaptureText(std::string_view captureText) {
+Result<CaptureTextParts> SplitCaptureText(std::string_view captureText) {
     // A capture of the remote's 10240 characters has fewer than 1000 frames, but CaptureToHex
     // counts whatever it is given: every count it writes is read back (as far as an int holds).
     constexpr std::size_t kMaxCountDigits = 9;
@@ -269,15 +269,18 @@ std::optional<CaptureTextParts> SplitCaptureText(std::string_view captureText) {
         }
         const int frames = std::stoi(std::string(count));
         if (auto parts = SplitAfterCount(captureText, digits, frames)) {
-            return parts;
+            return *parts;
         }
     }
-    return std::nullopt;
+    return Fail("not a capture text: no frame count, carrier and body of as many frames");
 }
 
-std::string CaptureTextBody(std::string_view captureText) {
+Result<std::string> CaptureTextBody(std::string_view captureText) {
     const auto parts = SplitCaptureText(captureText);
-    return parts ? std::string(parts->body) : std::string();
+    if (!parts) {
+        return Fail(parts.error());
+    }
+    return std::string(parts->body);
 }
 
 }  // namespace kv::format

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "format/Result.h"
 
 namespace kv::format {
 
@@ -12,11 +13,11 @@ namespace kv::format {
 // frame count, the carrier field, the carrier marker and the capture frames of
 // microsecond tokens.
 //
-// The result is empty when the capture holds no complete end gap and carrier
-// trailer, or when a word that the conversion has to interpret is not
-// hexadecimal (the filler of a broken capture): the operator learns again.
-// Of the last trailer word only its first two characters are interpreted.
-std::string CaptureToHex(std::string_view raw);
+// Refused when the capture holds no complete end gap and carrier trailer, or
+// when a word that the conversion has to interpret is not hexadecimal (the
+// filler of a broken capture): the operator learns again. Of the last trailer
+// word only its first two characters are interpreted.
+Result<std::string> CaptureToHex(std::string_view raw);
 
 // The fields of a capture text. Views into the text they were split from.
 struct CaptureTextParts {
@@ -30,11 +31,11 @@ struct CaptureTextParts {
 // Cuts a capture text made by CaptureToHex into its fields. The frame count
 // has as many digits as it needs, so its length is found from the body: the
 // count must equal the number of frame ends ("EDED" tokens) of a body made of
-// whole 4-character tokens. None when the text has no such shape.
-std::optional<CaptureTextParts> SplitCaptureText(std::string_view captureText);
+// whole 4-character tokens. Refused when the text has no such shape.
+Result<CaptureTextParts> SplitCaptureText(std::string_view captureText);
 
-// The body of a capture text, which is what the encoder analyses; empty when
+// The body of a capture text, which is what the encoder analyses; refused when
 // the text is not a capture text.
-std::string CaptureTextBody(std::string_view captureText);
+Result<std::string> CaptureTextBody(std::string_view captureText);
 
 }  // namespace kv::format

@@ -70,9 +70,9 @@ int CarrierTrailerSum(int kHz) {
     return kNinthsOfMillisecond % kHz == 0 ? sum - 1 : sum;
 }
 
-std::string EncodeCaptureWords(const std::vector<double>& durations, int carrierKHz) {
+Result<std::string> EncodeCaptureWords(const std::vector<double>& durations, int carrierKHz) {
     if (durations.empty() || durations.size() % 2 == 0) {
-        return {};
+        return Fail("a signal is marks and spaces, a mark first and last");
     }
     std::string text;
     for (std::size_t i = 0; i < durations.size(); ++i) {
@@ -87,7 +87,7 @@ std::string EncodeCaptureWords(const std::vector<double>& durations, int carrier
     }
     AppendCarrierTrailer(text, carrierKHz);
     if (text.size() > kRawCaptureChars) {
-        return {};
+        return Fail("the signal does not fit the remote's capture buffer");
     }
     return text;
 }

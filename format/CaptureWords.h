@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "format/Result.h"
+
 namespace kv::format {
 
 // The remote's capture unit counts in thirds of a microsecond and stores a
@@ -22,9 +24,9 @@ inline constexpr int kCaptureEndGapChunks = 23;
 
 // Turns a signal (durations in microseconds, mark first, alternating; its
 // carrier in kHz) into the raw capture text the remote stores: the words, the
-// end gap, then the two carrier trailer words. Empty when the signal does not
+// end gap, then the two carrier trailer words. Refused when the signal does not
 // fit the capture buffer or is not a mark-first alternation.
-std::string EncodeCaptureWords(const std::vector<double>& durationsUs, int carrierKHz);
+Result<std::string> EncodeCaptureWords(const std::vector<double>& durationsUs, int carrierKHz);
 
 // The three carrier trailer bytes whose sum the remote reports for a carrier
 // of `kHz`: the sum is read back as 1000 / (sum / 9) truncated, so it is

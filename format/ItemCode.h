@@ -21,4 +21,19 @@ inline constexpr int kMaxGroupSymbols = 16;
 inline constexpr int kTwoLevelPlaceholder = 0x70;
 inline constexpr int kFourLevelPlaceholder = 0x74;
 
+// The duration byte of `steps` steps (1 to 64) of a mark or a space.
+constexpr int DurationByte(bool mark, int steps) {
+    return (mark ? kMarkBase : kSpaceBase) + steps - 1;
+}
+
+constexpr bool IsDurationByte(int byte) {
+    return byte >= kSpaceBase;
+}
+
+// The steps of a duration byte, signed: marks positive, spaces negative.
+constexpr int DurationByteSteps(int byte) {
+    const int steps = (byte & 0x3F) + 1;
+    return byte >= kMarkBase ? steps : -steps;
+}
+
 }  // namespace kv::format::itemcode

@@ -57,6 +57,11 @@ class [[nodiscard]] Result {
         return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
     }
 
+    // Whether there is a value and it equals `other`, as std::expected compares.
+    friend bool operator==(const Result& result, const T& other) {
+        return result.has_value() && result.value() == other;
+    }
+
   private:
     std::variant<T, E> state_;
 };

@@ -11,6 +11,7 @@
 #include "encoder/LearnedCodeEncoder.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
+#include "format/KeyCodeTable.h"
 #include "fuzz/FuzzCheck.h"
 #include "workflow/KeyCodeTable.h"
 
@@ -42,28 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const int keyCode = data[0];
-    const std::string body = format::CaptureTextBody(fuzz::AsText(data + 1, size - 1));
-    if (body.empty()) {
+    const Result<std::string> body = format::CaptureTextBody(fuzz::AsText(data + 1, size - 1));
+    if (!body) {
         return 0;
     }
     encoder::EncoderState state;
-    const std::string record = encoder::EncodeWithLibrary(body, keyCode, ShippedLibrary(), state);
-    if (record.empty()) {
+    const Result<encoder::EncodedKey> encoded =
+        encoder::EncodeWithLibrary(*body, keyCode, ShippedLibrary(), state);
+    if (!encoded) {
         return 0;
     }
-    std::string why;
-    const auto parsed = codestyle::ParseKeyRecord(record, &why);
-    KV_FUZZ_CHECK(parsed.has_value(), record + ": " + why);
+    const std::string& record = encoded->record;
+    const auto parsed = codestyle::ParseKeyRecord(record);
+    KV_FUZZ_CHECK(parsed.has_value(), record + ": " + parsed.error());
     KV_FUZZ_CHECK(parsed->keyCode == keyCode, record);
     const std::string replayed =
         codestyle::FormatSignedDurations(codestyle::ReplayKeyRecord(*parsed));
-    const format::SignalImport imported =
-        format::ParseMeasuredSignal(replayed, format::TimingFormat::Timings);
-    KV_FUZZ_CHECK(imported.signal.has_value(), record + " → " + replayed + ": " + imported.error);
-    const workflow::MergeOutcome merged =
-        workflow::MergeKeyRecordWithReason(device::FactoryKeyCodeTable(), record);
-    KV_FUZZ_CHECK(!merged.table.empty(),
-                  record + ": " + workflow::DescribeMergeRefusal(merged.refusal));
-    KV_FUZZ_CHECK(workflow::IsWritableKeyCodeTable(merged.table), merged.table);
+    const auto imported = format::ParseMeasuredSignal(replayed, format::TimingFormat::Timings);
+    KV_FUZZ_CHECK(imported.has_value(), record + " → " + replayed + ": " + imported.error());
+    const auto merged = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), record);
+    KV_FUZZ_CHECK(merged.has_value(),
+                  record + ": " + workflow::DescribeMergeRefusal(merged.error()));
+    KV_FUZZ_CHECK(format::IsWritableKeyCodeTable(*merged), *merged);
     return 0;
 }

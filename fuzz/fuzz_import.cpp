@@ -28,25 +28,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const TimingFormat format = kFormats[data[0] % 4];
-    const SignalImport imported = ParseMeasuredSignal(kv::fuzz::AsText(data + 1, size - 1), format);
-    if (!imported.signal) {
-        KV_FUZZ_CHECK(!imported.error.empty(), "refused without a reason");
+    const kv::Result<MeasuredSignal> imported =
+        ParseMeasuredSignal(kv::fuzz::AsText(data + 1, size - 1), format);
+    if (!imported) {
+        KV_FUZZ_CHECK(!imported.error().empty(), "refused without a reason");
         return 0;
     }
-    const std::vector<double>& durations = imported.signal->durationsUs;
+    const std::vector<double>& durations = imported->durationsUs;
     KV_FUZZ_CHECK(!durations.empty() && durations.size() % 2 == 1, "not mark … mark");
     for (const double duration : durations) {
         KV_FUZZ_CHECK(duration > 0 && duration <= 100e6, std::to_string(duration));
     }
-    const int carrier = imported.signal->carrierHz.value_or(kDefaultCarrierHz);
-    const std::string words = CaptureWordsFromSignal(durations, carrier);
-    if (words.empty()) {
+    const int carrier = imported->carrierHz.value_or(kDefaultCarrierHz);
+    const kv::Result<std::string> words = CaptureWordsFromSignal(durations, carrier);
+    if (!words) {
         return 0;
     }
-    KV_FUZZ_CHECK(words.size() <= 10240, std::to_string(words.size()));
-    const std::string text = CaptureToHex(words);
+    KV_FUZZ_CHECK(words->size() <= 10240, std::to_string(words->size()));
+    const kv::Result<std::string> captureText = CaptureToHex(*words);
+    KV_FUZZ_CHECK(captureText.has_value(), *words);
+    const std::string& text = *captureText;
     const auto parts = SplitCaptureText(text);
-    KV_FUZZ_CHECK(parts.has_value(), words);
+    KV_FUZZ_CHECK(parts.has_value(), *words);
     // The first token of the body is the first mark in whole microseconds, as far as the
     // remote's two capture words for a mark hold it.
     const double first = std::min(std::nearbyint(durations.front()), kLongestCapturedMarkUs);

@@ -6,10 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;
-    std::string why;
-    const auto record = codestyle::ParseKeyRecord(fuzz::AsText(data, size), &why);
+    const auto record = codestyle::ParseKeyRecord(fuzz::AsText(data, size));
     if (!record) {
-        KV_FUZZ_CHECK(!why.empty(), "refused without a reason");
+        KV_FUZZ_CHECK(!record.error().empty(), "refused without a reason");
         return 0;
     }
     const std::vector<std::int64_t> signal = codestyle::ReplayKeyRecord(*record);
@@ -21,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < signal.size(); ++i) {
         KV_FUZZ_CHECK(signal[i] != 0 && (signal[i] > 0) == (i % 2 == 0), text);
     }
-    const format::SignalImport imported =
-        format::ParseMeasuredSignal(text, format::TimingFormat::Timings);
-    KV_FUZZ_CHECK(imported.signal.has_value(), text + ": " + imported.error);
+    const auto imported = format::ParseMeasuredSignal(text, format::TimingFormat::Timings);
+    KV_FUZZ_CHECK(imported.has_value(), text + ": " + imported.error());
     return 0;
 }

@@ -5,36 +5,38 @@
 #include <optional>
 
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
+#include "format/Limits.h"
 #include "fuzz/FuzzCheck.h"
 #include "workflow/KeyCodeTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kv;
     const auto [table, record] = fuzz::SplitAtLineBreak(fuzz::AsText(data, size));
-    const workflow::MergeOutcome merged = workflow::MergeKeyRecordWithReason(table, record);
-    if (merged.table.empty()) {
-        KV_FUZZ_CHECK(merged.refusal != workflow::MergeRefusal::None, "empty table, no refusal");
+    const auto merged = workflow::MergeKeyRecord(table, record);
+    if (!merged) {
+        KV_FUZZ_CHECK(workflow::DescribeMergeRefusal(merged.error()) != nullptr, "no description");
         return 0;
     }
-    KV_FUZZ_CHECK(merged.refusal == workflow::MergeRefusal::None, merged.table);
-    KV_FUZZ_CHECK(workflow::IsWritableKeyCodeTable(merged.table), merged.table);
-    KV_FUZZ_CHECK(merged.table.size() <= 2 * workflow::kMaxTableBytes, merged.table);
-    const auto image = workflow::ParseKeyCodeTable(merged.table);
-    KV_FUZZ_CHECK(image.has_value(), merged.table);
-    // A merge reads the key code at characters 5-6, so a record it took has them.
-    const auto key = format::ParseHex(record.substr(4, 2));
-    KV_FUZZ_CHECK(key.has_value(), std::string(record));
-    const bool bothParts = format::ParseHex(record.substr(12, 2)) != 0u &&
-                           format::ParseHex(record.substr(18, 2)) != 0u;
-    const auto holdsKey = std::any_of(image->entries.begin(), image->entries.end(),
-                                      [&](const workflow::KeyCodeTableEntry& entry) {
-                                          return format::ParseHex(entry.code) == key;
-                                      });
-    KV_FUZZ_CHECK(holdsKey == bothParts, std::string(record) + " → " + merged.table);
-    for (const std::string& pair : image->pairs) {
-        KV_FUZZ_CHECK(format::ParseHex(pair.substr(0, 2)) != key &&
-                          format::ParseHex(pair.substr(2, 2)) != key,
-                      std::string(record) + " kept in " + merged.table);
+    const std::string& written = *merged;
+    KV_FUZZ_CHECK(format::IsWritableKeyCodeTable(written), written);
+    KV_FUZZ_CHECK(written.size() <= 2 * format::kMaxTableBytes, written);
+    const auto image = format::ParseKeyCodeTable(written);
+    KV_FUZZ_CHECK(image.has_value(), written);
+    const auto parts = format::ReadKeyRecordParts(record);
+    KV_FUZZ_CHECK(parts.has_value(), std::string(record));
+    const bool holdsKey = std::any_of(
+        image->entries.begin(), image->entries.end(), [&](const format::KeyCodeTableEntry& entry) {
+            return format::ParseHex(entry.code) == static_cast<std::uint32_t>(parts->keyCode);
+        });
+    KV_FUZZ_CHECK(holdsKey == (parts->firstPartBytes > 0 && parts->secondPartBytes > 0),
+                  std::string(record) + " → " + written);
+    for (const format::KeyCodePair& pair : image->pairs) {
+        KV_FUZZ_CHECK(
+            format::ParseHex(pair.first) != static_cast<std::uint32_t>(parts->keyCode) &&
+                format::ParseHex(pair.second) != static_cast<std::uint32_t>(parts->keyCode),
+            std::string(record) + " kept in " + written);
     }
     return 0;
 }

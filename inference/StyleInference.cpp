@@ -19,6 +19,7 @@
 #include "encoder/FrameDecoders.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "format/HexText.h"
+#include "format/Limits.h"
 #include "inference/CaptureFrames.h"
 
 namespace kv::inference {
@@ -241,7 +242,7 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
 // this carrier.
 std::int64_t StyleUnit(const CodeStyleNode& carrierOnly) {
     std::vector<std::int64_t> none;
-    return codestyle::ComputeTimeUnit(none, carrierOnly, encoder::kTickRateKHz);
+    return codestyle::ComputeTimeUnit(none, carrierOnly, format::kTickRateKHz);
 }
 
 struct Quantiser {
@@ -646,10 +647,9 @@ std::string ShapeOfSequence(const Plan& plan, int frames) {
 // spaces of `frameGapUs` or more, where the captured frames were cut.
 std::string CompareReplay(const std::string& record, std::span<const CapturedFrame> frames,
                           std::size_t count, std::int64_t frameGapUs) {
-    std::string why;
-    const auto model = codestyle::ParseKeyRecord(record, &why);
+    const auto model = codestyle::ParseKeyRecord(record);
     if (!model) {
-        return "the record does not read back: " + why;
+        return "the record does not read back: " + model.error();
     }
     const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
     const std::vector<codestyle::SignalFrame> sent =
@@ -686,7 +686,8 @@ std::string CompareReplay(const std::string& record, std::span<const CapturedFra
 }
 
 struct Attempt {
-    InferredKeyRecord result;
+    InferredKeyRecord result;  // with a record when the attempt succeeded
+    std::string reason;        // why not, when it did not
     bool retryWithLargerStep = false;
 };
 
@@ -782,15 +783,15 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
     for (std::size_t f = 0; f < frames.size(); ++f) {
         auto layout = LayoutOfFrame(frames[f], table, durationsPerSymbol, fourLevel, quantiser);
         if (!layout) {
-            result.reason = "frame " + std::to_string(f + 1) + " cannot be described";
+            attempt.reason = "frame " + std::to_string(f + 1) + " cannot be described";
             return attempt;
         }
         if (layout->items.size() > static_cast<std::size_t>(kMaxLayoutItems)) {
             if (f == 0) {
-                result.reason = "the first frame needs " + std::to_string(layout->items.size()) +
-                                " items with these symbols, a frame layout holds " +
-                                std::to_string(kMaxLayoutItems) +
-                                " (too many distinct durations, or the frame is too long)";
+                attempt.reason = "the first frame needs " + std::to_string(layout->items.size()) +
+                                 " items with these symbols, a frame layout holds " +
+                                 std::to_string(kMaxLayoutItems) +
+                                 " (too many distinct durations, or the frame is too long)";
                 return attempt;
             }
             // Later frames that cannot be described end the frames looked at.
@@ -810,12 +811,12 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
         ids.push_back(id);
     }
     const std::span<const CapturedFrame> used(frames.data(), ids.size());
-    const std::int64_t unitTicks = codestyle::ComputeUnitTicks(unit, encoder::kTickRateKHz);
+    const std::int64_t unitTicks = codestyle::ComputeUnitTicks(unit, format::kTickRateKHz);
     const std::int64_t maxAmount = kMaxRecordTime * unitTicks / 60;
     std::string why;
     const std::optional<Plan> plan = PlanSequence(ids, used, maxAmount, why);
     if (!plan) {
-        result.reason = why;
+        attempt.reason = why;
         return attempt;
     }
     int layoutCount = 0;
@@ -842,23 +843,24 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
     style.repeatCount = static_cast<std::uint8_t>(plan->repeat);
 
     if (const std::string reason = codestyle::CheckStyleEncodable(style); !reason.empty()) {
-        result.reason = "the inferred style does not fit a key record: " + reason;
+        attempt.reason = "the inferred style does not fit a key record: " + reason;
         attempt.retryWithLargerStep = true;
         return attempt;
     }
-    result.record =
+    Result<encoder::EncodedKey> encoded =
         encoder::EncodeWithLibrary(body, keyCode, codestyle::CodeStyleList{style}, state);
-    if (result.record.empty()) {
-        result.reason = "the encoder does not take the capture with the inferred style";
+    if (!encoded) {
+        attempt.reason = "the encoder does not take the capture with the inferred style";
         attempt.retryWithLargerStep = true;
         return attempt;
     }
+    result.record = std::move(encoded->record);
     const std::size_t compared =
         std::min(used.size(), plan->layouts.size() + static_cast<std::size_t>(plan->repeat));
     if (std::string differs = CompareReplay(result.record, used, compared, frameGapUs);
         !differs.empty()) {
         result.record.clear();
-        result.reason = "the inferred record would not replay the capture: " + differs;
+        attempt.reason = "the inferred record would not replay the capture: " + differs;
         attempt.retryWithLargerStep = true;
         return attempt;
     }
@@ -883,21 +885,19 @@ std::string CompareReplayWithCapture(std::string_view record, std::string_view c
 namespace {
 
 // `frameGapUs`: the shortest space at which the capture's frames were cut.
-InferredKeyRecord InferFromFrames(std::string_view captureBody, std::int64_t frameGapUs,
-                                  int carrierKHz, int keyCode, encoder::EncoderState& state) {
-    InferredKeyRecord result;
+Result<InferredKeyRecord> InferFromFrames(std::string_view captureBody, std::int64_t frameGapUs,
+                                          int carrierKHz, int keyCode,
+                                          encoder::EncoderState& state) {
     const CapturedFrames captured = ReadCapturedFrames(captureBody);
     if (!captured.error.empty()) {
-        result.reason = captured.error;
-        return result;
+        return Fail(captured.error);
     }
     std::size_t mostDurations = 0;
     for (const CapturedFrame& frame : captured.frames) {
         mostDurations = std::max(mostDurations, frame.durationsUs.size());
     }
     if (mostDurations < kFewestDurations) {
-        result.reason = "every frame holds fewer than 3 durations: too little to carry a code";
-        return result;
+        return Fail("every frame holds fewer than 3 durations: too little to carry a code");
     }
     CodeStyleNode carrierOnly;
     if (carrierKHz > 0) {
@@ -909,8 +909,7 @@ InferredKeyRecord InferFromFrames(std::string_view captureBody, std::int64_t fra
     }
     const std::int64_t unit = StyleUnit(carrierOnly);
     if (unit <= 0) {
-        result.reason = "the carrier gives no time unit";
-        return result;
+        return Fail("the carrier gives no time unit");
     }
     const Analysis analysis = Analyse(captured.frames);
     const std::vector<Candidate> candidates = SymbolCandidates(analysis, captured.frames);
@@ -961,29 +960,26 @@ InferredKeyRecord InferFromFrames(std::string_view captureBody, std::int64_t fra
                     "; the last " + std::to_string(found.style.repeatCount) + " repeat\n";
                 return found;
             }
-            reason = attempt.result.reason;
+            reason = attempt.reason;
             if (!attempt.retryWithLargerStep) {
                 break;
             }
             stepUnits += std::max(1, stepUnits / 2);
         }
     }
-    result.reason = reason.empty() ? "no description of the capture fits a key record" : reason;
-    return result;
+    return Fail(reason.empty() ? "no description of the capture fits a key record" : reason);
 }
 
 }  // namespace
 
-InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
-                                 encoder::EncoderState& state) {
+Result<InferredKeyRecord> InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
+                                         encoder::EncoderState& state) {
     if (keyCode < 0 || keyCode > 255) {
-        InferredKeyRecord result;
-        result.reason = "the key code lies outside 00 to FF";
-        return result;
+        return Fail("the key code lies outside 00 to FF");
     }
-    InferredKeyRecord whole =
+    Result<InferredKeyRecord> whole =
         InferFromFrames(captureBody, codestyle::kFrameGapUs, carrierKHz, keyCode, state);
-    if (!whole.record.empty()) {
+    if (whole) {
         return whole;
     }
     // Frames sent closer together than the capture cuts them: described as the receiver reads
@@ -992,13 +988,13 @@ InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, i
     if (cut.empty()) {
         return whole;
     }
-    InferredKeyRecord parts = InferFromFrames(cut, kInnerGapUs, carrierKHz, keyCode, state);
-    if (parts.record.empty()) {
+    Result<InferredKeyRecord> parts = InferFromFrames(cut, kInnerGapUs, carrierKHz, keyCode, state);
+    if (!parts) {
         return whole;
     }
-    parts.explanation += "frames cut at the spaces of " + std::to_string(kInnerGapUs / 1000) +
-                         " ms or more inside the capture's frames, where a receiver ends a "
-                         "frame\n";
+    parts->explanation += "frames cut at the spaces of " + std::to_string(kInnerGapUs / 1000) +
+                          " ms or more inside the capture's frames, where a receiver ends a "
+                          "frame\n";
     return parts;
 }
 

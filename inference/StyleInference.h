@@ -5,15 +5,14 @@
 
 #include "codestyle/CodeStyleNode.h"
 #include "encoder/EncoderState.h"
+#include "format/Result.h"
 
 namespace kv::inference {
 
 // What the inference made of a capture that no style of the library takes.
 struct InferredKeyRecord {
-    // The key record, encoded by the ordinary encoder with `style`; empty when the capture could
-    // not be described, and `reason` says why.
+    // The key record, encoded by the ordinary encoder with `style`.
     std::string record;
-    std::string reason;
     // The style inferred from the capture: an ordinary style, which StyleSourceText writes as an
     // entry of the library source.
     codestyle::CodeStyleNode style;
@@ -39,9 +38,10 @@ inline constexpr std::string_view kInferredStyleName = "inferred";
 // sequence and the repeated frames follow from the order of the frames, their times from the
 // gaps. The style then goes through the same encoder as the library's styles, and the record is
 // kept only when the encoder takes the capture with it, every field fits, and the record replays
-// the captured frames within the tolerance of a receiver.
-InferredKeyRecord InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
-                                 encoder::EncoderState& state);
+// the captured frames within the tolerance of a receiver. Refused, saying why, when the capture
+// cannot be described so.
+Result<InferredKeyRecord> InferKeyRecord(std::string_view captureBody, int carrierKHz, int keyCode,
+                                         encoder::EncoderState& state);
 
 // Whether the record replays the capture as a receiver would take it: its first frame (each
 // duration within max(25 %, 100 µs)), the gap after it (within 10 %) and, where the capture has

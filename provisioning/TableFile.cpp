@@ -10,7 +10,7 @@
 
 #include "device/FlashStore.h"
 #include "device/VirtualRemote.h"
-#include "workflow/KeyCodeTable.h"
+#include "format/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/RemoteRefusal.h"
 
@@ -42,9 +42,9 @@ TableFileResult Checked(TableFile file) {
                                                            ", version " + file.remote.majorVersion +
                                                            "." + file.remote.minorVersion);
     }
-    if (const workflow::TableFault fault = workflow::CheckKeyCodeTable(file.table);
-        fault != workflow::TableFault::None || file.table.find('\0') != std::string::npos) {
-        return Refuse(TableFileFault::TableNotWritable, workflow::DescribeTableFault(fault));
+    if (const format::TableFault fault = format::CheckKeyCodeTable(file.table);
+        fault != format::TableFault::None || file.table.find('\0') != std::string::npos) {
+        return Refuse(TableFileFault::TableNotWritable, format::DescribeTableFault(fault));
     }
     return {std::move(file), TableFileFault::None, {}};
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "format/CaptureText.h"
+#include "format/KeyRecord.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindowController.h"
@@ -23,7 +24,7 @@ constexpr const char* kRequestWindow = "0:按钮0:{X=310,Y=120}|";
 // Drops a glitch token and its gap group from the front of the capture
 // text, and counts one frame less.
 std::string WithoutGlitchFrame(const std::string& captureText) {
-    const std::optional<format::CaptureTextParts> parts = format::SplitCaptureText(captureText);
+    const Result<format::CaptureTextParts> parts = format::SplitCaptureText(captureText);
     if (!parts || parts->body.size() < kShortestGlitchBody) {
         return captureText;
     }
@@ -40,17 +41,12 @@ std::string WithoutGlitchFrame(const std::string& captureText) {
            std::string(body.substr(std::min(body.size(), kGlitchFrameLength)));
 }
 
-// A record the table can take for this key: its code at characters 5-6 and
-// both of its parts present (a record without one would remove the key).
+// A record the table can take for this key: its key code and both of its
+// parts present (a record without one would remove the key).
 bool IsKeyRecordFor(std::string_view record, std::string_view code) {
-    if (record.size() < 20) {
-        return false;
-    }
-    const auto recordCode = ReadHex(record.substr(4, 2));
-    const auto firstLength = ReadHex(record.substr(12, 2));
-    const auto secondLength = ReadHex(record.substr(18, 2));
-    return recordCode && recordCode == ReadHex(code) && firstLength.value_or(0) > 0 &&
-           secondLength.value_or(0) > 0;
+    const auto parts = format::ReadKeyRecordParts(record);
+    return parts && parts->keyCode == ReadHex(code) && parts->firstPartBytes > 0 &&
+           parts->secondPartBytes > 0;
 }
 
 }  // namespace
@@ -77,17 +73,19 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     captures_.Remember(key.code, collectedCode);
     SetStatus(key.path + texts::kKeyLearning, true);
 
-    const std::string captureText = format::CaptureToHex(collectedCode);
+    const Result<std::string> captureText = format::CaptureToHex(collectedCode);
     std::string record;
-    if (!captureText.empty()) {
+    if (captureText) {
         const int keyCode = PictureIndex(key.code).value_or(0);
-        record = ports_.encoder.EncodeCapture(captureText, keyCode, state_.appDir);
-        if (!record.empty()) {
+        Result<inference::LearnedKey> learned =
+            ports_.encoder.EncodeCapture(*captureText, keyCode, state_.appDir);
+        if (learned) {
+            record = std::move(learned->record);
             model_.captureLog.AppendLine(record);
-            AppendExplanation(ports_.encoder.LastExplanation());
+            AppendExplanation(learned->explanation);
         } else {
-            AppendExplanation(ports_.encoder.LastExplanation());
-            record = ConvertExternally(key, captureText);
+            AppendExplanation(learned.error());
+            record = ConvertExternally(key, *captureText);
             AppendExplanation(ports_.converter.LastExplanation());
         }
     }
@@ -95,8 +93,8 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
         KeyNotRecognised(key);
         return;
     }
-    const std::string merged = MergeKeyRecord(state_.keyCodeWork, record);
-    if (merged.empty()) {
+    auto merged = MergeKeyRecord(state_.keyCodeWork, record);
+    if (!merged) {
         // The record does not fit the table (a damaged table, or one that
         // would outgrow the remote): the table stays as it was.
         CaptureFailed(key);
@@ -109,7 +107,7 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     ports_.animation.Stop();
     model_.hintPicture.Show();
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
-    state_.keyCodeWork = merged;
+    state_.keyCodeWork = std::move(*merged);
     Tell(texts::kCodeReceived);
     SetStatus(key.path + texts::kKeyCodeReceived, true);
     if (std::string backup = FindKeyState(state_.keyStates, key.code); !backup.empty()) {

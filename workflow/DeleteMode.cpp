@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "format/KeyRecord.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindowController.h"
@@ -64,14 +65,14 @@ void MainWindowController::DeleteKey(ImageButtonModel& key) {
     if (Ask(texts::kConfirmDelete, DialogButtons::YesNo) != DialogAnswer::Yes) {
         return;
     }
-    std::string merged = MergeKeyRecord(state_.keyCodeText, EmptyKeyRecord(key.code));
-    if (merged.empty()) {
+    auto merged = MergeKeyRecord(state_.keyCodeText, format::EmptyKeyRecord(key.code));
+    if (!merged) {
         // The table read from the remote is damaged: nothing can be taken
         // out of it safely, so everything stays as it is.
         Tell(texts::kTableInvalid);
         return;
     }
-    state_.keyCodeText = std::move(merged);
+    state_.keyCodeText = std::move(*merged);
     state_.codesDirty = true;
     SetStatus(texts::kKeyChosenForDelete, false);
     key.SetFaceEnabled(true);

@@ -1,8 +1,8 @@
 #include "workflow/InferringConverter.h"
 
+#include "format/CaptureText.h"
 #include "format/HexText.h"
 #include "inference/KeyLearning.h"
-#include "format/CaptureText.h"
 
 namespace kv::workflow {
 namespace {
@@ -31,16 +31,20 @@ std::string InferringConverter::Convert(const std::string& request) {
     }
     std::string_view captureText = text.substr(bar + 1);
     captureText = captureText.substr(0, captureText.find(kLineEnd));
-    const std::optional<format::CaptureTextParts> parts = format::SplitCaptureText(captureText);
+    const Result<format::CaptureTextParts> parts = format::SplitCaptureText(captureText);
     if (!parts) {
         explanation_ = "not inferred: the request holds no capture text";
         return {};
     }
     const auto carrierKHz = format::ReadHexField(parts->carrier, 0, 2);
-    inference::LearnedKey learned = inference::LearnByInference(
+    Result<inference::LearnedKey> learned = inference::LearnByInference(
         parts->body, static_cast<int>(carrierKHz.value_or(0)), static_cast<int>(*keyCode), state_);
-    explanation_ = learned.record.empty() ? learned.reason : learned.explanation;
-    return learned.record;
+    if (!learned) {
+        explanation_ = learned.error();
+        return {};
+    }
+    explanation_ = std::move(learned->explanation);
+    return std::move(learned->record);
 }
 
 }  // namespace kv::workflow

@@ -4,9 +4,14 @@
 
 namespace kv::workflow {
 
-std::string KeyRecordEncoder::EncodeCapture(std::string_view captureText, int keyCode,
-                                            const std::string& appDir) {
-    return Encode(format::CaptureTextBody(captureText), keyCode, appDir);
+Result<inference::LearnedKey> KeyRecordEncoder::EncodeCapture(std::string_view captureText,
+                                                              int keyCode,
+                                                              const std::string& appDir) {
+    const Result<std::string> body = format::CaptureTextBody(captureText);
+    if (!body) {
+        return Fail(body.error());
+    }
+    return Encode(*body, keyCode, appDir);
 }
 
 }  // namespace kv::workflow

@@ -4,17 +4,12 @@
 #include <cctype>
 
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
 
 namespace kv::workflow {
 namespace {
 
 using format::FormatHex;
-using format::IsHexText;
-using format::ParseHex;
-
-constexpr std::size_t kPairChars = 4;
-constexpr std::size_t kEntryChars = 16;
-constexpr unsigned kLearnedFlag = 0x40;
 
 bool LessIgnoringCase(std::string_view a, std::string_view b) {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -60,40 +55,23 @@ class SortedEntries {
 }  // namespace
 
 std::optional<std::vector<std::string>> KeyStatesFromTable(std::string_view table) {
-    const std::string_view image = table.substr(0, table.find('\0'));
-    const auto pairCount = image.size() >= 2 ? ParseHex(image.substr(0, 2)) : std::nullopt;
-    if (!pairCount) {
-        return std::nullopt;
-    }
-    const std::size_t pairsEnd = 2 + kPairChars * *pairCount;
-    if (image.size() < pairsEnd + 2) {
+    // The states need only the keys' codes and flags: a table whose blocks are damaged still
+    // shows which keys it holds.
+    const auto image = format::ParseKeyCodeTable(table, format::CutShortEntries::Ignore,
+                                                 format::EntryFields::CodeAndFlags);
+    if (!image) {
         return std::nullopt;
     }
     SortedEntries excluded;
-    for (std::size_t pos = 2; pos < pairsEnd; pos += kPairChars) {
-        const std::string_view pair = image.substr(pos, kPairChars);
-        if (!IsHexText(pair)) {
-            return std::nullopt;
-        }
-        excluded.Add(std::string(pair.substr(2, 2)) + "|1");
+    for (const format::KeyCodePair& pair : image->pairs) {
+        excluded.Add(pair.second + "|1");
     }
-    const auto entryCount = ParseHex(image.substr(pairsEnd, 2));
-    if (!entryCount) {
-        return std::nullopt;
-    }
-    const std::string_view entries = image.substr(pairsEnd + 2, kEntryChars * *entryCount);
     SortedEntries result;
-    for (std::size_t pos = 0; pos + kEntryChars <= entries.size(); pos += kEntryChars) {
-        const std::string_view code = entries.substr(pos, 2);
-        const auto codeValue = ParseHex(code);
-        const auto flags = ParseHex(entries.substr(pos + 2, 2));
-        if (!codeValue || !flags) {
-            return std::nullopt;
-        }
-        if ((*flags & kLearnedFlag) != 0) {
-            result.Add(FormatHex(*codeValue, 2) + "|2");
+    for (const format::KeyCodeTableEntry& entry : image->entries) {
+        if (entry.HoldsLearnedCode()) {
+            result.Add(FormatHex(static_cast<std::uint64_t>(entry.KeyCode()), 2) + "|2");
         } else {
-            result.Add(std::string(code) + "|1");
+            result.Add(entry.code + "|1");
         }
     }
     for (const std::string& entry : excluded.Entries()) {

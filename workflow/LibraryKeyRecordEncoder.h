@@ -12,21 +12,19 @@ namespace kv::workflow {
 // the symbol timing table.
 class LibraryKeyRecordEncoder final : public KeyRecordEncoder {
   public:
-    std::string Encode(std::string_view captureBody, int keyCode,
-                       const std::string& appDir) override;
+    Result<inference::LearnedKey> Encode(std::string_view captureBody, int keyCode,
+                                         const std::string& appDir) override;
     // The library's styles, and an inferred record instead of a library record that would not
     // replay the capture (the inference for captures no style takes sits in the converter slot).
-    std::string EncodeCapture(std::string_view captureText, int keyCode,
-                              const std::string& appDir) override;
-    std::string LastExplanation() const override { return explanation_; }
+    Result<inference::LearnedKey> EncodeCapture(std::string_view captureText, int keyCode,
+                                                const std::string& appDir) override;
 
   private:
-    std::string Learn(std::string_view captureBody, int carrierKHz, int keyCode,
-                      const std::string& appDir);
+    Result<inference::LearnedKey> Learn(std::string_view captureBody, int carrierKHz, int keyCode,
+                                        const std::string& appDir);
 
     encoder::LibraryCache library_;
     encoder::EncoderState state_;
-    std::string explanation_;
 };
 
 }  // namespace kv::workflow

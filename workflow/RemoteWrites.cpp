@@ -23,7 +23,7 @@ MainWindowController::WriteResult MainWindowController::WriteTable(const std::st
     }
     // A table that does not hold together would leave the remote with
     // garbage in its flash; it is kept here instead, and the operator told.
-    if (!IsWritableKeyCodeTable(table)) {
+    if (!format::IsWritableKeyCodeTable(table)) {
         Tell(texts::kTableInvalid);
         return WriteResult::Refused;
     }

@@ -68,7 +68,9 @@ TEST(SignalViewTest, AKeysSignalIsItsLastCaptureAndItsLearnedRecordsReplay) {
     window.encoder.reply = [&](int keyCode) {
         encoder::EncoderState state;
         return encoder::EncodeLearnedCode(window.encoder.bodies.back(), keyCode,
-                                          ProgramDir().toStdString(), state);
+                                          ProgramDir().toStdString(), state)
+            .value_or(encoder::EncodedKey{})
+            .record;
     };
     window.Start();
     window.Window().OnLearnButtonClicked();

@@ -48,9 +48,8 @@ struct ReplayedRecord {
 class KeyRecordReplayImportsBack : public testing::TestWithParam<ReplayedRecord> {};
 
 TEST_P(KeyRecordReplayImportsBack, AsTimingsOfMarksAndSpacesWithinTheImportsLimit) {
-    std::string why;
-    const auto record = ParseKeyRecord(GetParam().record, &why);
-    ASSERT_TRUE(record.has_value()) << why;
+    const auto record = ParseKeyRecord(GetParam().record);
+    ASSERT_TRUE(record.has_value()) << record.error();
     const std::vector<std::int64_t> signal = ReplayKeyRecord(*record);
     ExpectAlternatingFromMarkToMark(signal);
     ASSERT_EQ(signal.empty(), GetParam().sendsNothing) << FormatSignedDurations(signal);
@@ -58,9 +57,8 @@ TEST_P(KeyRecordReplayImportsBack, AsTimingsOfMarksAndSpacesWithinTheImportsLimi
         return;
     }
     const std::string text = FormatSignedDurations(signal);
-    const format::SignalImport imported =
-        format::ParseMeasuredSignal(text, format::TimingFormat::Timings);
-    EXPECT_TRUE(imported.signal.has_value()) << imported.error << ": " << text;
+    const auto imported = format::ParseMeasuredSignal(text, format::TimingFormat::Timings);
+    EXPECT_TRUE(imported.has_value()) << imported.error() << ": " << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReplayedRecord>& param) { return param.param.what; });
 
 TEST(KeyRecordReplay, CutsALevelLongerThanTheImportsLimitToIt) {
-    const auto record = ParseKeyRecord(kSpacesOfMinutesRecord, nullptr);
+    const auto record = ParseKeyRecord(kSpacesOfMinutesRecord);
     ASSERT_TRUE(record.has_value());
     const std::vector<std::int64_t> signal = ReplayKeyRecord(*record);
     EXPECT_NE(std::find(signal.begin(), signal.end(), -format::kLongestLevelUs), signal.end())
@@ -84,9 +82,8 @@ TEST(KeyRecordReplay, CutsALevelLongerThanTheImportsLimitToIt) {
 }
 
 TEST(KeyRecordReplay, ReadsEveryFieldOfTheRecord) {
-    std::string why;
-    const auto record = ParseKeyRecord(kNecRecord, &why);
-    ASSERT_TRUE(record.has_value()) << why;
+    const auto record = ParseKeyRecord(kNecRecord);
+    ASSERT_TRUE(record.has_value()) << record.error();
     EXPECT_EQ(record->keyCode, 0x1C);
     EXPECT_EQ(record->unitTicks, 53);
     EXPECT_EQ(record->carrierByte, 0x0A);
@@ -108,7 +105,7 @@ TEST(KeyRecordReplay, ReadsEveryFieldOfTheRecord) {
 }
 
 TEST(KeyRecordReplay, SendsTheFramesWithTheirSymbolsAndPeriods) {
-    const auto record = ParseKeyRecord(kNecRecord, nullptr);
+    const auto record = ParseKeyRecord(kNecRecord);
     ASSERT_TRUE(record.has_value());
     const std::vector<std::int64_t> signal = ReplayKeyRecord(*record);
     // Leader 16 and 8 steps, 16 symbols of two durations, stop mark; then two repeat frames.
@@ -140,9 +137,9 @@ struct BadRecord {
 class KeyRecordReplayRefusal : public testing::TestWithParam<BadRecord> {};
 
 TEST_P(KeyRecordReplayRefusal, GivesNoModelAndSaysWhy) {
-    std::string why;
-    EXPECT_FALSE(ParseKeyRecord(GetParam().text, &why).has_value());
-    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+    const auto record = ParseKeyRecord(GetParam().text);
+    ASSERT_FALSE(record.has_value());
+    EXPECT_NE(record.error().find(GetParam().reason), std::string::npos) << record.error();
 }
 
 std::string Replaced(std::size_t byte, const char* hex) {

@@ -27,7 +27,7 @@ struct CapturedFrame {
 // Reads the frames back from the body of a capture text; fails the test on
 // anything that is not a well-formed capture text.
 std::vector<CapturedFrame> FramesOfCapture(const std::string& raw) {
-    const std::string captureText = format::CaptureToHex(raw);
+    const std::string captureText = format::CaptureToHex(raw).value_or(std::string());
     const auto parts = format::SplitCaptureText(captureText);
     EXPECT_TRUE(parts.has_value()) << "not a capture text: '" << captureText << "'";
     std::vector<CapturedFrame> frames(1);
@@ -427,7 +427,7 @@ TEST(Synthesiser, EveryProtocolFillsTheLongestHeldKeyIntoTheCaptureBuffer) {
                                     kMaxSignalFrames, false};
         const std::string capture = SynthesiseCapture(request, kIdealReceiver);
         EXPECT_FALSE(capture.empty()) << IrProtocolName(protocol);
-        EXPECT_FALSE(format::CaptureToHex(capture).empty()) << IrProtocolName(protocol);
+        EXPECT_TRUE(format::CaptureToHex(capture).has_value()) << IrProtocolName(protocol);
     }
 }
 
@@ -485,7 +485,7 @@ class LongDurationTest : public testing::TestWithParam<LongDurationCase> {};
 
 TEST_P(LongDurationTest, ReadsBackFromTheCapture) {
     const std::vector<CapturedFrame> frames =
-        FramesOfCapture(format::EncodeCaptureWords(GetParam().durations, 38));
+        FramesOfCapture(format::EncodeCaptureWords(GetParam().durations, 38).value());
     ExpectSameTimings(frames, GetParam().expected, kConversionToleranceUs);
 }
 

@@ -13,6 +13,7 @@
 #include "device/RemoteDevice.h"
 #include "device/VirtualRemote.h"
 #include "format/CaptureText.h"
+#include "format/KeyRecord.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TemporaryFolder.h"
@@ -155,7 +156,7 @@ TEST_F(VirtualRemoteTest, ResetToFactoryForgetsLearnedKeys) {
 // removed pair) are all accepted and read back unchanged.
 TEST_F(VirtualRemoteTest, StoresTheTablesTheProgramBuilds) {
     const auto remote = Open();
-    EXPECT_TRUE(workflow::IsWritableKeyCodeTable(FactoryKeyCodeTable()));
+    EXPECT_TRUE(format::IsWritableKeyCodeTable(FactoryKeyCodeTable()));
     const std::vector<std::string> records{
         // key 00: a 4-byte first part and a 10-byte second part
         "000100C70A00040E000A"
@@ -169,13 +170,14 @@ TEST_F(VirtualRemoteTest, StoresTheTablesTheProgramBuilds) {
         "556677"
         "8899",
         // key 04 removed, and with it its pair and the partner's entry
-        workflow::EmptyKeyRecord("04"),
+        format::EmptyKeyRecord("04"),
     };
     std::string table = FactoryKeyCodeTable();
     for (const std::string& record : records) {
         SCOPED_TRACE(record);
-        table = workflow::MergeKeyRecord(table, record);
-        ASSERT_FALSE(table.empty());
+        const auto merged = workflow::MergeKeyRecord(table, record);
+        ASSERT_TRUE(merged.has_value()) << workflow::DescribeMergeRefusal(merged.error());
+        table = *merged;
         EXPECT_TRUE(IsStorableKeyCodeTable(table));
         ASSERT_TRUE(remote->WCodeDataKVHOTEL(table.c_str()));
         EXPECT_EQ(UpToFirstZero(ReadKeyCodeTable(*remote)), table);
@@ -361,7 +363,7 @@ TEST_F(VirtualRemoteTest, AnotherRemotePluggedInHasAnotherIdentity) {
 TEST_F(VirtualRemoteTest, EachRemotePluggedInFromTheFactoryIsANewOneWithTheFactoryTable) {
     auto remote = Open();
     const std::string learned =
-        workflow::MergeKeyRecord(FactoryKeyCodeTable(), workflow::EmptyKeyRecord("0A"));
+        workflow::MergeKeyRecord(FactoryKeyCodeTable(), format::EmptyKeyRecord("0A")).value();
     ASSERT_TRUE(remote->WCodeDataKVHOTEL(learned.c_str()));
     remote->SetIdentity({"KV R207A VIRTUAL 000099", "01", "03", "8888"});
     remote->Unplug();
@@ -529,7 +531,7 @@ TEST_F(VirtualRemoteTest, CaptureModeDeliversTheNextPressedKeyOnce) {
         SynthesiseCapture({IrProtocol::Nec, 0x04, 0x08, 0, false}, kIdealReceiver);
     EXPECT_EQ(UpToFirstZero(capture), words);
     EXPECT_EQ(capture.find_first_not_of('\0', words.size()), std::string::npos);
-    EXPECT_FALSE(format::CaptureToHex(capture).empty());
+    EXPECT_TRUE(format::CaptureToHex(capture).has_value());
 
     // The remote leaves capture mode once it has caught a signal.
     EXPECT_FALSE(remote->InCaptureMode());

@@ -6,6 +6,7 @@
 #include "codestyle/TimingValue.h"
 #include "encoder/HexGroup.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "format/KeyRecord.h"
 #include "tests/encoder/NecStyle.h"
 #include "tests/encoder/RandomInputs.h"
 
@@ -16,25 +17,16 @@ using codestyle::CodeStyleNode;
 
 // The header and the lengths it gives agree with the text, and every byte is two upper-case
 // hexadecimal digits.
+// A record in upper-case digits that reads back field by field and writes again to the same
+// text: every length, offset and count in it agrees with what it holds.
 void ExpectConsistentRecord(const std::string& record, int keyCode) {
-    ASSERT_EQ(record.size() % 2, 0U);
     for (char c : record) {
         ASSERT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << record;
     }
-    const auto byte = [&](std::size_t offset) {
-        return std::stoi(record.substr(2 * offset, 2), nullptr, 16);
-    };
-    ASSERT_GE(record.size(), 20U);
-    EXPECT_EQ(record.substr(0, 4), "0001");
-    EXPECT_EQ(byte(2), keyCode);
-    EXPECT_EQ(record.substr(6, 6), "C70A00");
-    const int firstPart = byte(6);
-    const int secondPart = byte(9);
-    EXPECT_LE(firstPart, 245);
-    EXPECT_EQ(byte(7), firstPart + 10);
-    EXPECT_EQ(record.size(), static_cast<std::size_t>(2 * (10 + firstPart + secondPart)));
-    EXPECT_GT(secondPart, 0);
-    EXPECT_EQ(byte(11), firstPart);
+    const auto read = format::ReadKeyRecord(record);
+    ASSERT_TRUE(read.has_value()) << read.error() << '\n' << record;
+    EXPECT_EQ(read->keyCode, keyCode);
+    EXPECT_EQ(format::WriteKeyRecord(*read), record);
 }
 
 TEST(EncoderRandomInput, RecordsAlwaysFitTheirFields) {
@@ -50,10 +42,14 @@ TEST(EncoderRandomInput, RecordsAlwaysFitTheirFields) {
             library.push_back(testing::NecStyle());
         }
         const int keyCode = random.Uniform(0, 255);
-        const std::string record = EncodeWithLibrary(random.Body(), keyCode, library, state);
-        if (!record.empty()) {
+        const auto encoded = EncodeWithLibrary(random.Body(), keyCode, library, state);
+        if (encoded) {
             ++records;
-            ExpectConsistentRecord(record, keyCode);
+            ExpectConsistentRecord(encoded->record, keyCode);
+            ASSERT_GE(encoded->styleIndex, 0);
+            ASSERT_LT(static_cast<std::size_t>(encoded->styleIndex), library.size());
+            EXPECT_EQ(encoded->styleName,
+                      library[static_cast<std::size_t>(encoded->styleIndex)].name);
         }
     }
     EXPECT_GT(records, 0);

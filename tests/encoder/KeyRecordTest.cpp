@@ -24,51 +24,60 @@ using codestyle::TimingKind;
 constexpr int kUnitTicks = 53;
 constexpr int kMultiplier = 63;
 
-// A style of one symbol with one duration: its symbol table is "01" "01" and the duration byte.
-std::optional<std::string> OneDurationSymbolTable(std::int64_t microseconds) {
+using DurationBytes = std::vector<std::vector<std::uint8_t>>;
+
+// The duration byte of a style of one symbol with one duration, or none when it does not fit.
+std::optional<int> OneDurationByte(std::int64_t microseconds) {
     CodeStyleNode style;
     style.symbolCount = 1;
     style.symbolShapes[0].count = 1;
     SymbolTimingTable table;
     table.SetEntry(0, 0, microseconds);
-    return BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier);
+    const auto symbols = BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier);
+    if (!symbols) {
+        return std::nullopt;
+    }
+    EXPECT_EQ(symbols->size(), 1u);
+    EXPECT_EQ(symbols->front().size(), 1u);
+    return symbols->front().front();
 }
 
 TEST(BuildSymbolTable, DurationBytesCarryLevelAndSteps) {
     const struct {
         std::int64_t microseconds;
-        std::optional<std::string> table;
+        std::optional<int> byte;
     } cases[] = {
-        {560, "0101C0"},        // 1.006 steps
-        {-560, "010180"},       //
-        {-1690, "010182"},      // 3.04 steps
-        {9000, "0101CF"},       // 16.17 steps
-        {-4500, "010187"},      // 8.09 steps
-        {35616, "0101FF"},      // 64 steps, the most a byte holds
-        {-35616, "0101BF"},     //
+        {560, 0xC0},            // 1.006 steps
+        {-560, 0x80},           //
+        {-1690, 0x82},          // 3.04 steps
+        {9000, 0xCF},           // 16.17 steps
+        {-4500, 0x87},          // 8.09 steps
+        {35616, 0xFF},          // 64 steps, the most a byte holds
+        {-35616, 0xBF},         //
         {36172, std::nullopt},  // 65 steps
         {0, std::nullopt},      // zero steps would read as the neighbouring range
         {200, std::nullopt},    // 0.36 steps round to zero
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OneDurationSymbolTable(c.microseconds), c.table) << c.microseconds;
+        EXPECT_EQ(OneDurationByte(c.microseconds), c.byte) << c.microseconds;
     }
 }
 
-TEST(BuildSymbolTable, OffsetsPointAtEachSymbolsEntry) {
+TEST(BuildSymbolTable, GivesEachSymbolItsDurationBytes) {
     CodeStyleNode style = testing::NecStyle();
     SymbolTimingTable table;
     FillSymbolTimingTable(style, table);
     EXPECT_EQ(BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier),
-              "020502C08002C082");
+              (DurationBytes{{0xC0, 0x80}, {0xC0, 0x82}}));
     style.symbolCount = 0;
-    EXPECT_EQ(BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier), "");
+    EXPECT_EQ(BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier),
+              DurationBytes{});
 }
 
 TEST(BuildSymbolTable, MissingEntryDoesNotFit) {
     CodeStyleNode style = testing::NecStyle();
     SymbolTimingTable table;  // never filled
-    EXPECT_EQ(BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier), std::nullopt);
+    EXPECT_FALSE(BuildSymbolTable(style, table, kUnitTicks, kMultiplier, kMultiplier));
 }
 
 struct SequenceCase {
@@ -76,7 +85,7 @@ struct SequenceCase {
     TimingKind kind;
     std::uint32_t layout;
     std::uint32_t amount;
-    std::optional<std::string> entry;
+    std::optional<format::SequenceEntry> entry;
 };
 
 class BuildSequenceTableTest : public ::testing::TestWithParam<SequenceCase> {};
@@ -87,17 +96,27 @@ TEST_P(BuildSequenceTableTest, WritesOneEntryForTheSecondElement) {
     style.sequenceLength = 2;
     style.sequence[0] = ElementValue(TimingKind::kGapElement, 0, 1);
     style.sequence[1] = ElementValue(c.kind, c.layout, c.amount);
-    EXPECT_EQ(BuildSequenceTable(style, kUnitTicks), c.entry);
+    const auto table = BuildSequenceTable(style, kUnitTicks);
+    if (!c.entry) {
+        EXPECT_FALSE(table.has_value());
+        return;
+    }
+    ASSERT_TRUE(table.has_value()) << table.error();
+    EXPECT_EQ(*table, std::vector<format::SequenceEntry>{*c.entry});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BuildSequenceTableTest,
     ::testing::Values(
         // 40 ms: 240000 ticks, 4528 units.
-        SequenceCase{"Gap", TimingKind::kGapElement, 1, 4000, "B011C001"},
-        SequenceCase{"Period", TimingKind::kPeriodElement, 1, 4000, "B0118001"},
-        SequenceCase{"GapOutsideUnit", TimingKind::kGapElementOutsideUnit, 2, 4000, "B011C002"},
-        SequenceCase{"LongestTime", TimingKind::kGapElement, 0, 57890, "FFFFC000"},
+        SequenceCase{"Gap", TimingKind::kGapElement, 1, 4000,
+                     format::SequenceEntry{4528, false, 1}},
+        SequenceCase{"Period", TimingKind::kPeriodElement, 1, 4000,
+                     format::SequenceEntry{4528, true, 1}},
+        SequenceCase{"GapOutsideUnit", TimingKind::kGapElementOutsideUnit, 2, 4000,
+                     format::SequenceEntry{4528, false, 2}},
+        SequenceCase{"LongestTime", TimingKind::kGapElement, 0, 57890,
+                     format::SequenceEntry{65535, false, 0}},
         // 65536 units do not fit the entry's 16 bits.
         SequenceCase{"TimeTooLong", TimingKind::kGapElement, 0, 57891, std::nullopt},
         // A space value where an element belongs is no time at all.
@@ -108,11 +127,12 @@ TEST(BuildSequenceTable, SkipsElementZeroAndAppendsTheTail) {
     CodeStyleNode style;
     style.sequenceLength = 1;
     style.sequence[0] = ElementValue(TimingKind::kGapElement, 0, 4000);
-    EXPECT_EQ(BuildSequenceTable(style, kUnitTicks), "");
+    EXPECT_EQ(BuildSequenceTable(style, kUnitTicks), std::vector<format::SequenceEntry>{});
     style.tailCount = 1;
     style.tail[0] = ElementValue(TimingKind::kPeriodElement, 1, 4000);
-    EXPECT_EQ(BuildSequenceTable(style, kUnitTicks), "B0118001");
-    EXPECT_EQ(BuildSequenceTable(style, 0), std::nullopt);
+    EXPECT_EQ(BuildSequenceTable(style, kUnitTicks),
+              (std::vector<format::SequenceEntry>{{4528, true, 1}}));
+    EXPECT_FALSE(BuildSequenceTable(style, 0));
 }
 
 // The NEC style with its working state set as the encoder sets it for the capture.
@@ -126,7 +146,10 @@ class KeyRecordTest : public ::testing::Test {
         state_.spaceMultiplier = kMultiplier;
     }
 
-    std::string Record() const { return BuildKeyRecord(style_, merged_, 0x1C, state_); }
+    std::string Record() const { return BuildKeyRecord(style_, merged_, 0x1C, state_).value(); }
+
+    // The record read back field by field.
+    format::KeyRecord Fields() const { return format::ReadKeyRecord(Record()).value(); }
 
     CodeStyleNode style_ = testing::NecStyle();
     EncoderState state_;
@@ -141,30 +164,40 @@ TEST_F(KeyRecordTest, HeaderFirstAndSecondPart) {
 TEST_F(KeyRecordTest, FirstPartOfADocumentedStyle) {
     // Carrier 38000 Hz, byte A 1, divisor 3; two layouts, a period element of 108 ms for layout
     // 1; repeat 1; symbols 560/560 and 560/1690.
-    const std::string record = Record();
-    EXPECT_EQ(record.substr(0, 18), "00011CC70A00162000");
-    EXPECT_EQ(record.substr(20, 44), "0E16340A3E3E00002210C22F8001020502C08002C082");
+    const format::KeyRecord fields = Fields();
+    EXPECT_EQ(fields.keyCode, 0x1C);
+    EXPECT_EQ(fields.unitTicks, 53);
+    EXPECT_EQ(fields.carrierByte, 0x0A);
+    EXPECT_EQ(fields.markMultiplier, 63);
+    EXPECT_EQ(fields.spaceMultiplier, 63);
+    EXPECT_EQ(fields.layoutCount, 2);
+    EXPECT_EQ(fields.sequenceLength, 2);
+    EXPECT_EQ(fields.repeatCount, 1);
+    EXPECT_EQ(fields.tailCount, 0);
+    EXPECT_EQ(fields.sequenceTable, (std::vector<format::SequenceEntry>{{0x2FC2, true, 1}}));
+    EXPECT_EQ(fields.symbols, (DurationBytes{{0xC0, 0x80}, {0xC0, 0x82}}));
 }
 
 TEST_F(KeyRecordTest, WithoutCarrierTheCarrierByteIs80) {
     style_.noCarrier = 1;
     style_.carrierByteA = 200;
-    EXPECT_EQ(Record().substr(26, 2), "80");
+    EXPECT_EQ(Fields().carrierByte, 0x80);
 }
 
-TEST_F(KeyRecordTest, OneElementNoTailGivesSymbolTableAtTen) {
+TEST_F(KeyRecordTest, OneElementNoTailGivesAnEmptySequenceTable) {
     style_.sequenceLength = 1;
     style_.repeatCount = 0;
-    const std::string record = Record();
-    ASSERT_FALSE(record.empty());
-    EXPECT_EQ(record.substr(20, 4), "0A12");  // offset 10, LL = 10 + 8
+    const format::KeyRecord fields = Fields();
+    EXPECT_EQ(fields.sequenceLength, 1);
+    EXPECT_TRUE(fields.sequenceTable.empty());
 }
 
-TEST_F(KeyRecordTest, OptionsGoToBytesSixAndSeven) {
+TEST_F(KeyRecordTest, OptionsGoToTheirBytes) {
     style_.optionHigh = 0xA;
     style_.optionLow = 0x5;
     style_.optionByte = 0x3C;
-    EXPECT_EQ(Record().substr(32, 4), "A53C");
+    EXPECT_EQ(Fields().optionByte1, 0xA5);
+    EXPECT_EQ(Fields().optionByte2, 0x3C);
 }
 
 struct UnfitCase {
@@ -177,7 +210,7 @@ class KeyRecordUnfitTest : public KeyRecordTest, public ::testing::WithParamInte
 TEST_P(KeyRecordUnfitTest, GivesNoRecord) {
     int keyCode = 0x1C;
     GetParam().spoil(style_, state_, keyCode);
-    EXPECT_EQ(BuildKeyRecord(style_, merged_, keyCode, state_), "");
+    EXPECT_FALSE(BuildKeyRecord(style_, merged_, keyCode, state_));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,7 +259,7 @@ TEST(BuildKeyRecord, SecondPartAbove255BytesGivesNoRecord) {
     state.markMultiplier = kMultiplier;
     state.spaceMultiplier = kMultiplier;
     ASSERT_FALSE(state.framePattern.empty());
-    EXPECT_EQ(BuildKeyRecord(style, state.framePattern, 0x1C, state), "");
+    EXPECT_FALSE(BuildKeyRecord(style, state.framePattern, 0x1C, state));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "encoder/FramePattern.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "encoder/LibraryCache.h"
+#include "format/KeyRecord.h"
 #include "tests/encoder/CaseName.h"
 #include "tests/encoder/NecStyle.h"
 #include "tests/support/ExampleStyles.h"
@@ -32,6 +33,12 @@ using testing::NecStyle;
 constexpr int kKey = 0x1C;
 
 // A program folder of its own for each test, holding the library the test writes.
+// The record of an encoding, or the empty text when it was refused: the expectations below
+// compare records.
+std::string RecordOf(const Result<EncodedKey>& encoded) {
+    return encoded ? encoded->record : std::string();
+}
+
 class LearnedCodeEncoderTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -48,7 +55,7 @@ class LearnedCodeEncoderTest : public ::testing::Test {
     std::filesystem::path LibraryFile() const { return folder_ / kCodeStyleLibraryFileName; }
 
     std::string Encode(const std::string& body) {
-        return EncodeLearnedCode(body, kKey, folder_, state_);
+        return RecordOf(EncodeLearnedCode(body, kKey, folder_, state_));
     }
 
     std::filesystem::path folder_;
@@ -64,7 +71,7 @@ TEST_F(LearnedCodeEncoderTest, NecCaptureEncodesToTheHandCheckedRecord) {
 
 TEST_F(LearnedCodeEncoderTest, LibraryGivenAsFileOrFolder) {
     WriteLibrary({NecStyle()});
-    EXPECT_EQ(EncodeLearnedCode(NecCaptureBody(), kKey, LibraryFile(), state_),
+    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), kKey, LibraryFile(), state_)),
               testing::kNecRecordKey1C);
 }
 
@@ -98,15 +105,15 @@ TEST_F(LearnedCodeEncoderTest, LibraryWithoutStylesGivesNothing) {
 
 TEST_F(LearnedCodeEncoderTest, KeyCodeOutsideAByteGivesNothing) {
     WriteLibrary({NecStyle()});
-    EXPECT_EQ(EncodeLearnedCode(NecCaptureBody(), 256, folder_, state_), "");
-    EXPECT_EQ(EncodeLearnedCode(NecCaptureBody(), -1, folder_, state_), "");
+    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), 256, folder_, state_)), "");
+    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), -1, folder_, state_)), "");
 }
 
 TEST_F(LearnedCodeEncoderTest, FirstFittingStyleInFileOrderWins) {
     CodeStyleNode first = NecStyle();
     first.optionByte = 0x55;
     WriteLibrary({first, NecStyle()});
-    EXPECT_EQ(Encode(NecCaptureBody()).substr(34, 2), "55");
+    EXPECT_EQ(format::ReadKeyRecord(Encode(NecCaptureBody()))->optionByte2, 0x55);
 }
 
 TEST_F(LearnedCodeEncoderTest, StyleThatDoesNotFitIsPassedOver) {
@@ -143,9 +150,10 @@ TEST_F(LearnedCodeEncoderTest, FlashBeforeTheMessageLeavesTheMessageItsOwnSymbol
     const std::string message = "23461176" + std::string("02440681024406810244068102440681") +
                                 "0244021C0244021C0244021C0244021C" + "0244";
     const std::string body = "0AC9FEFE0011EDED" + message + "FEFE0014EDED";
-    const std::string record = EncodeWithLibrary(body, kKey, CodeStyleList{style}, state_);
+    const std::string record =
+        RecordOf(EncodeWithLibrary(body, kKey, CodeStyleList{style}, state_));
     ASSERT_NE(record, "");
-    const auto model = codestyle::ParseKeyRecord(record, nullptr);
+    const auto model = codestyle::ParseKeyRecord(record);
     ASSERT_TRUE(model);
     std::vector<std::int64_t> captured = {2761, 17500, 9030, 4470};
     for (const int bit : {1, 1, 1, 1, 0, 0, 0, 0}) {
@@ -175,24 +183,31 @@ CodeStyleNode StyleReadingAnEarlierSpace() {
 
 TEST_F(LearnedCodeEncoderTest, EntryWrittenByAnEarlierStyleOfTheRunIsRead) {
     const CodeStyleNode reader = StyleReadingAnEarlierSpace();
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{reader}, state_), "");
+    EXPECT_EQ(RecordOf(EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{reader}, state_)),
+              "");
     CodeStyleNode writer = NecStyle();
     writer.layouts[0].values[0] = codestyle::MarkValue(300000);  // a head no capture here has
     EncoderState fresh;
-    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{writer, reader}, fresh), "");
-    EXPECT_EQ(fresh.takenBy, 1);
+    const auto encoded =
+        EncodeWithLibrary(NecCaptureBody(), kKey, CodeStyleList{writer, reader}, fresh);
+    ASSERT_TRUE(encoded.has_value()) << encoded.error();
+    EXPECT_EQ(encoded->styleIndex, 1);
+    EXPECT_EQ(encoded->styleName, reader.name);
 }
 
 TEST_F(LearnedCodeEncoderTest, EntryWrittenInAnEarlierRunIsRead) {
     const CompiledLibrary reader = CompileLibrary({StyleReadingAnEarlierSpace()});
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_), "");
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, CompileLibrary({NecStyle()}), state_),
-              testing::kNecRecordKey1C);
-    EXPECT_NE(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_), "");
+    EXPECT_EQ(RecordOf(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_)), "");
+    EXPECT_EQ(
+        RecordOf(EncodeWithLibrary(NecCaptureBody(), kKey, CompileLibrary({NecStyle()}), state_)),
+        testing::kNecRecordKey1C);
+    EXPECT_NE(RecordOf(EncodeWithLibrary(NecCaptureBody(), kKey, reader, state_)), "");
     // A run refused for its key code writes nothing to the table.
     EncoderState fresh;
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), 256, CompileLibrary({NecStyle()}), fresh), "");
-    EXPECT_EQ(EncodeWithLibrary(NecCaptureBody(), kKey, reader, fresh), "");
+    EXPECT_EQ(
+        RecordOf(EncodeWithLibrary(NecCaptureBody(), 256, CompileLibrary({NecStyle()}), fresh)),
+        "");
+    EXPECT_EQ(RecordOf(EncodeWithLibrary(NecCaptureBody(), kKey, reader, fresh)), "");
 }
 
 // The library held in memory is read again when its file changes, and only then.

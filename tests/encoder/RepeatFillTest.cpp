@@ -54,11 +54,10 @@ std::vector<std::vector<int>> Groups(const std::vector<codestyle::KeyRecordItem>
 
 codestyle::KeyRecordModel Encoded(const std::string& body, const codestyle::CodeStyleNode& style) {
     EncoderState state;
-    const std::string record =
-        EncodeWithLibrary(body, 0x1C, codestyle::CodeStyleList{style}, state);
-    std::string why;
-    const auto model = codestyle::ParseKeyRecord(record, &why);
-    EXPECT_TRUE(model) << why;
+    const auto encoded = EncodeWithLibrary(body, 0x1C, codestyle::CodeStyleList{style}, state);
+    EXPECT_TRUE(encoded) << encoded.error();
+    const auto model = codestyle::ParseKeyRecord(encoded ? encoded->record : std::string());
+    EXPECT_TRUE(model) << model.error();
     return model.value_or(codestyle::KeyRecordModel{});
 }
 

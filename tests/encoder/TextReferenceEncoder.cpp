@@ -561,7 +561,7 @@ std::string EncodeMatchedStyle(const CodeStyleNode& style, std::string_view merg
     state.unitTicks = static_cast<int>(unitTicks);
     state.markMultiplier = multipliers.markMultiplier;
     state.spaceMultiplier = multipliers.spaceMultiplier;
-    return BuildKeyRecord(style, mergedText, keyCode, state);
+    return BuildKeyRecord(style, mergedText, keyCode, state).value_or(std::string());
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(TextReference, EncodersGiveTheSameRecordsAndLeaveTheSameTable) {
         }
         const int keyCode = random.Uniform(-1, 256);
         const std::string body = random.Body();
-        const std::string record = EncodeWithLibrary(body, keyCode, library, compiled);
+        const auto encoded = EncodeWithLibrary(body, keyCode, library, compiled);
+        const std::string record = encoded ? encoded->record : std::string();
         ASSERT_EQ(record, reference::EncodeWithLibrary(body, keyCode, library, walked)) << body;
         ASSERT_EQ(TableText(compiled.symbolTable), TableText(walked.symbolTable));
         records += record.empty() ? 0 : 1;

@@ -24,18 +24,18 @@ class ParseMeasuredSignalCases : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseMeasuredSignalCases, ReadsTheSignal) {
     const ParseCase& c = GetParam();
-    const SignalImport imported = ParseMeasuredSignal(c.text, c.format, c.button);
+    const Result<MeasuredSignal> imported = ParseMeasuredSignal(c.text, c.format, c.button);
     if (c.durations.empty()) {
-        EXPECT_FALSE(imported.signal.has_value());
-        EXPECT_FALSE(imported.error.empty());
+        ASSERT_FALSE(imported.has_value());
+        EXPECT_FALSE(imported.error().empty());
         return;
     }
-    ASSERT_TRUE(imported.signal.has_value()) << imported.error;
-    ASSERT_EQ(imported.signal->durationsUs.size(), c.durations.size());
+    ASSERT_TRUE(imported.has_value()) << imported.error();
+    ASSERT_EQ(imported->durationsUs.size(), c.durations.size());
     for (std::size_t i = 0; i < c.durations.size(); ++i) {
-        EXPECT_NEAR(imported.signal->durationsUs[i], c.durations[i], 0.01) << i;
+        EXPECT_NEAR(imported->durationsUs[i], c.durations[i], 0.01) << i;
     }
-    EXPECT_EQ(imported.signal->carrierHz, c.carrierHz);
+    EXPECT_EQ(imported->carrierHz, c.carrierHz);
 }
 
 const std::string kFlipperFile =
@@ -208,7 +208,7 @@ std::vector<int> Tokens(std::string_view body) {
 TEST(CaptureWordsFromSignal, GiveBackTheSameMicroseconds) {
     // Short and long marks and spaces, up to the longest mark of two words.
     const Durations durations = {9000, 4500, 1, 57, 58, 10980, 10864, 100, 10865, 200, 21786};
-    const std::string text = CaptureToHex(CaptureWordsFromSignal(durations, 38000));
+    const std::string text = CaptureToHex(*CaptureWordsFromSignal(durations, 38000)).value();
     const auto parts = SplitCaptureText(text);
     ASSERT_TRUE(parts.has_value()) << text;
     EXPECT_EQ(parts->carrier, "26");
@@ -221,8 +221,7 @@ TEST(CaptureWordsFromSignal, GiveBackTheSameMicroseconds) {
 
 TEST(CaptureWordsFromSignal, LongSpacesBecomeFrameGaps) {
     const Durations durations = {9000, 4500, 560, 40000, 9000, 2250, 560, 95000, 9000};
-    const std::string text = CaptureToHex(CaptureWordsFromSignal(durations, 38000));
-    EXPECT_EQ(text,
+    EXPECT_EQ(CaptureToHex(*CaptureWordsFromSignal(durations, 38000)),
               "3"
               "2612"
               "2328"
@@ -245,7 +244,7 @@ struct CarrierCase {
 class ImportedCarrier : public ::testing::TestWithParam<CarrierCase> {};
 
 TEST_P(ImportedCarrier, ComesBackFromTheTrailer) {
-    const std::string text = CaptureToHex(CaptureWordsFromSignal({560}, GetParam().hz));
+    const std::string text = CaptureToHex(*CaptureWordsFromSignal({560}, GetParam().hz)).value();
     const auto parts = SplitCaptureText(text);
     ASSERT_TRUE(parts.has_value()) << text;
     EXPECT_EQ(std::string(parts->carrier) + std::string(parts->carrierMarker), GetParam().field);
@@ -258,9 +257,9 @@ INSTANTIATE_TEST_SUITE_P(Carriers, ImportedCarrier,
                                            CarrierCase{0, "0000"}));
 
 TEST(CaptureWordsFromSignal, RefusesCarriersTheTrailerCannotHold) {
-    EXPECT_EQ(CaptureWordsFromSignal({560}, 11000), "");
-    EXPECT_EQ(CaptureWordsFromSignal({560}, 455000), "");
-    EXPECT_EQ(CaptureWordsFromSignal({}, 38000), "");
+    EXPECT_FALSE(CaptureWordsFromSignal({560}, 11000));
+    EXPECT_FALSE(CaptureWordsFromSignal({560}, 455000));
+    EXPECT_FALSE(CaptureWordsFromSignal({}, 38000));
 }
 
 TEST(CaptureWordsFromSignal, DropsTheFramesThatOverrunTheBuffer) {
@@ -276,10 +275,11 @@ TEST(CaptureWordsFromSignal, DropsTheFramesThatOverrunTheBuffer) {
         durations.push_back(40000);
     }
     durations.pop_back();
-    const std::string words = CaptureWordsFromSignal(durations, 38000);
-    ASSERT_FALSE(words.empty());
-    EXPECT_LE(words.size(), 10240u);
-    const auto parts = SplitCaptureText(CaptureToHex(words));
+    const auto words = CaptureWordsFromSignal(durations, 38000);
+    ASSERT_TRUE(words);
+    EXPECT_LE(words->size(), 10240u);
+    const std::string text = CaptureToHex(*words).value();
+    const auto parts = SplitCaptureText(text);
     ASSERT_TRUE(parts.has_value());
     EXPECT_GT(parts->frames, 10);
     EXPECT_LT(parts->frames, 60);
@@ -295,8 +295,9 @@ TEST(CaptureWordsFromSignal, KeepsTheMostFramesThatFitOfAVeryLongSignal) {
         durations.push_back(20000);
     }
     durations.push_back(560);
-    const std::string words = CaptureWordsFromSignal(durations, 38000);
-    const auto parts = SplitCaptureText(CaptureToHex(words));
+    const std::string words = CaptureWordsFromSignal(durations, 38000).value();
+    const std::string captureText = CaptureToHex(words).value();
+    const auto parts = SplitCaptureText(captureText);
     ASSERT_TRUE(parts.has_value());
     const int frames = parts->frames;
     ASSERT_GT(frames, 1);
@@ -310,7 +311,7 @@ TEST(CaptureWordsFromSignal, KeepsTheMostFramesThatFitOfAVeryLongSignal) {
 
 TEST(CaptureWordsFromSignal, RefusesAFirstFrameThatDoesNotFit) {
     const Durations durations(2 * 3000 + 1, 560.0);
-    EXPECT_EQ(CaptureWordsFromSignal(durations, 38000), "");
+    EXPECT_FALSE(CaptureWordsFromSignal(durations, 38000));
 }
 
 }  // namespace

@@ -38,8 +38,16 @@ struct CaptureCase {
 
 class CaptureToHexCases : public ::testing::TestWithParam<CaptureCase> {};
 
+// An empty expected text: the capture is refused.
 TEST_P(CaptureToHexCases, GivesTheCaptureText) {
-    EXPECT_EQ(CaptureToHex(GetParam().raw), GetParam().expected);
+    const Result<std::string> text = CaptureToHex(GetParam().raw);
+    if (GetParam().expected.empty()) {
+        ASSERT_FALSE(text.has_value()) << text.value();
+        EXPECT_FALSE(text.error().empty());
+    } else {
+        ASSERT_TRUE(text.has_value()) << text.error();
+        EXPECT_EQ(*text, GetParam().expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,7 +151,7 @@ TEST_P(CarrierTrailer, GivesTheCarrierField) {
     const auto& param = GetParam();
     const std::string trailer =
         FormatHex(param.a, 2) + FormatHex(param.b, 2) + FormatHex(param.c, 2) + "00";
-    const std::string text = CaptureToHex(Words({"8100", kEndGap, trailer}));
+    const std::string text = CaptureToHex(Words({"8100", kEndGap, trailer})).value();
     ASSERT_GE(text.size(), 5u);
     EXPECT_EQ(text.substr(1, 4), param.head);
 }
@@ -168,7 +176,7 @@ std::string Frames(int count) {
 }
 
 TEST(CaptureToHex, CountsTenFramesWithTwoDigits) {
-    const std::string text = CaptureToHex(Frames(10));
+    const std::string text = CaptureToHex(Frames(10)).value();
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.substr(0, 6), "102512");
 }
@@ -181,7 +189,7 @@ struct SplitCase {
 class SplitCaptureTextCases : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitCaptureTextCases, FindsTheBodyWhateverTheCountLength) {
-    const std::string text = CaptureToHex(Frames(GetParam().frames));
+    const std::string text = CaptureToHex(Frames(GetParam().frames)).value();
     const auto parts = SplitCaptureText(text);
     ASSERT_TRUE(parts.has_value()) << text;
     EXPECT_EQ(parts->frameCount, GetParam().count);
@@ -189,7 +197,7 @@ TEST_P(SplitCaptureTextCases, FindsTheBodyWhateverTheCountLength) {
     EXPECT_EQ(parts->carrier, "25");
     EXPECT_EQ(parts->carrierMarker, "12");
     EXPECT_TRUE(parts->body.starts_with("001B013A0070")) << parts->body;
-    EXPECT_EQ(CaptureTextBody(text), parts->body);
+    EXPECT_EQ(CaptureTextBody(text), std::string(parts->body));
 }
 
 INSTANTIATE_TEST_SUITE_P(CountLengths, SplitCaptureTextCases,
@@ -210,7 +218,7 @@ TEST(SplitCaptureText, RefusesTextsThatAreNotCaptureTexts) {
     for (const char* text : {"", "1", "12512", "x2512001BEDED", "22512001BEDED", "12512001BEDE",
                              "0251200 1BEDED", "12599001BEDED"}) {
         EXPECT_FALSE(SplitCaptureText(text).has_value()) << text;
-        EXPECT_EQ(CaptureTextBody(text), "") << text;
+        EXPECT_FALSE(CaptureTextBody(text).has_value()) << text;
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 TEST(CaptureWords, TrailerReadsBackAsTheCarrier) {
     for (int kHz = 30; kHz <= 60; ++kHz) {
         const std::string captureText =
-            CaptureToHex(EncodeCaptureWords(std::vector<double>{560.0}, kHz));
+            CaptureToHex(*EncodeCaptureWords(std::vector<double>{560.0}, kHz)).value();
         const auto parts = SplitCaptureText(captureText);
         ASSERT_TRUE(parts.has_value()) << kHz;
         EXPECT_EQ(static_cast<int>(*ParseHex(parts->carrier)), kHz);
@@ -25,7 +25,8 @@ TEST(CaptureWords, TrailerReadsBackAsTheCarrier) {
 }
 
 TEST(CaptureWords, ShortAndNoneCarriersAreReportedAsNone) {
-    const std::string captureText = CaptureToHex(EncodeCaptureWords(std::vector<double>{560.0}, 0));
+    const std::string captureText =
+        CaptureToHex(*EncodeCaptureWords(std::vector<double>{560.0}, 0)).value();
     const auto parts = SplitCaptureText(captureText);
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(parts->carrier, "00");
@@ -35,7 +36,8 @@ TEST(CaptureWords, ShortAndNoneCarriersAreReportedAsNone) {
 TEST(CaptureWords, MarkAndSpaceAreStoredWithTheReceiversOffset) {
     // 560 µs mark: (560 + 58) × 3 = 1854 = 0x73E with the mark bit.
     // 1690 µs space: (1690 - 58) × 3 = 4896 = 0x1320.
-    const std::string words = EncodeCaptureWords(std::vector<double>{560.0, 1690.0, 560.0}, 38);
+    const std::string words =
+        EncodeCaptureWords(std::vector<double>{560.0, 1690.0, 560.0}, 38).value();
     EXPECT_EQ(words.substr(0, 12), "873E1320873E");
     EXPECT_EQ(words.substr(12, 4 * kCaptureEndGapChunks), [] {
         std::string chunks;
@@ -45,9 +47,9 @@ TEST(CaptureWords, MarkAndSpaceAreStoredWithTheReceiversOffset) {
 }
 
 TEST(CaptureWords, RefusesWhatIsNotAMarkFirstSignalOrDoesNotFit) {
-    EXPECT_EQ(EncodeCaptureWords(std::vector<double>{}, 38), "");
-    EXPECT_EQ(EncodeCaptureWords(std::vector<double>{560.0, 560.0}, 38), "");
-    EXPECT_EQ(EncodeCaptureWords(std::vector<double>(2601, 560.0), 38), "");
+    EXPECT_FALSE(EncodeCaptureWords(std::vector<double>{}, 38));
+    EXPECT_FALSE(EncodeCaptureWords(std::vector<double>{560.0, 560.0}, 38));
+    EXPECT_FALSE(EncodeCaptureWords(std::vector<double>(2601, 560.0), 38));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
 #include "inference/CaptureFrames.h"
 #include "inference/StyleInference.h"
 #include "workflow/KeyCodeTable.h"
@@ -45,9 +46,12 @@ std::vector<std::int64_t> DurationsOf(std::string_view body) {
     return durations;
 }
 
-Capture FromCaptureText(const std::string& captureText) {
+Capture FromCaptureText(const Result<std::string>& captureText) {
     Capture capture;
-    const auto parts = format::SplitCaptureText(captureText);
+    if (!captureText) {
+        return capture;
+    }
+    const auto parts = format::SplitCaptureText(*captureText);
     if (!parts) {
         return capture;
     }
@@ -58,26 +62,25 @@ Capture FromCaptureText(const std::string& captureText) {
 }
 
 Capture FromSignal(const std::vector<double>& durationsUs, int carrierHz) {
-    return FromCaptureText(
-        format::CaptureToHex(format::CaptureWordsFromSignal(durationsUs, carrierHz)));
+    const Result<std::string> words = format::CaptureWordsFromSignal(durationsUs, carrierHz);
+    return words ? FromCaptureText(format::CaptureToHex(*words)) : Capture{};
 }
 
 // Whether the record is one the remote's table takes and replays what was captured.
-void ExpectFaithfulRecord(const InferredKeyRecord& inferred, const Capture& capture) {
-    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
+void ExpectFaithfulRecord(const Result<InferredKeyRecord>& result, const Capture& capture) {
+    ASSERT_TRUE(result.has_value()) << result.error();
+    const InferredKeyRecord& inferred = *result;
     EXPECT_TRUE(codestyle::CheckStyleEncodable(inferred.style).empty());
-    std::string why;
-    const auto model = codestyle::ParseKeyRecord(inferred.record, &why);
-    ASSERT_TRUE(model) << why;
+    const auto model = codestyle::ParseKeyRecord(inferred.record);
+    ASSERT_TRUE(model) << model.error();
     EXPECT_EQ(model->keyCode, kKeyCode);
     EXPECT_EQ(codestyle::CompareFirstFrameAndRepeat(capture.durationsUs,
                                                     codestyle::ReplayKeyRecord(*model)),
               "")
         << inferred.explanation;
-    const std::string table =
-        workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), inferred.record);
-    ASSERT_FALSE(table.empty());
-    EXPECT_TRUE(workflow::IsWritableKeyCodeTable(table));
+    const auto table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), inferred.record);
+    ASSERT_TRUE(table.has_value());
+    EXPECT_TRUE(format::IsWritableKeyCodeTable(*table));
 }
 
 struct SynthCase {
@@ -119,10 +122,11 @@ TEST_P(InferenceOfSynthesisedSignals, GivesARecordThatReplaysTheCapture) {
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, param.receiver)));
     ASSERT_FALSE(capture.body.empty());
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
     ExpectFaithfulRecord(inferred, capture);
-    EXPECT_EQ(inferred.style.carrierFrequency, capture.carrierKHz * 1000);
+    ASSERT_TRUE(inferred.has_value());
+    EXPECT_EQ(inferred->style.carrierFrequency, capture.carrierKHz * 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, InferenceOfSynthesisedSignals,
@@ -146,10 +150,11 @@ TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
     const Capture capture =
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 3})));
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
-    EXPECT_EQ(inferred.shape, GetParam().shape) << inferred.explanation;
-    EXPECT_NE(inferred.explanation.find("symbols:"), std::string::npos);
+    ASSERT_TRUE(inferred.has_value()) << inferred.error();
+    EXPECT_EQ(inferred->shape, GetParam().shape) << inferred->explanation;
+    EXPECT_NE(inferred->explanation.find("symbols:"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,11 +183,12 @@ TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
     signal.push_back(167);
     const Capture capture = FromSignal(signal, 36000);
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
     ExpectFaithfulRecord(inferred, capture);
-    EXPECT_EQ(inferred.style.symbolCount, 4);
-    EXPECT_EQ(inferred.shape, "multi-level pulse distance, single frame");
+    ASSERT_TRUE(inferred.has_value());
+    EXPECT_EQ(inferred->style.symbolCount, 4);
+    EXPECT_EQ(inferred->shape, "multi-level pulse distance, single frame");
 }
 
 // A short code that a held key repeats every 8 ms (fans and heaters do): the capture cuts
@@ -203,11 +209,11 @@ TEST(StyleInference, CopiesCloserThanTheCaptureCutsAreFrames) {
     signal.pop_back();
     const Capture capture = FromSignal(signal, 38000);
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
-    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
-    EXPECT_EQ(inferred.shape, "pulse pairs, identical repeats");
-    const auto model = codestyle::ParseKeyRecord(inferred.record, nullptr);
+    ASSERT_TRUE(inferred.has_value()) << inferred.error();
+    EXPECT_EQ(inferred->shape, "pulse pairs, identical repeats");
+    const auto model = codestyle::ParseKeyRecord(inferred->record);
     ASSERT_TRUE(model);
     // The replay sends copies 8 ms apart, as the capture holds them.
     const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
@@ -216,7 +222,7 @@ TEST(StyleInference, CopiesCloserThanTheCaptureCutsAreFrames) {
     const std::vector<std::int64_t> copies(
         capture.durationsUs.begin(),
         capture.durationsUs.begin() + static_cast<std::ptrdiff_t>(replay.size()));
-    EXPECT_EQ(codestyle::CompareFirstFrame(copies, replay), "") << inferred.explanation;
+    EXPECT_EQ(codestyle::CompareFirstFrame(copies, replay), "") << inferred->explanation;
 }
 
 // RC-MM-like levels lie 167 µs apart, closer than a decoder's window is wide, and receivers
@@ -238,10 +244,11 @@ TEST_P(MultiLevelStretch, EveryLevelKeepsItsSymbol) {
     signal.push_back(167.0 + stretch);
     const Capture capture = FromSignal(signal, 36000);
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
     ExpectFaithfulRecord(inferred, capture);
-    const auto model = codestyle::ParseKeyRecord(inferred.record, nullptr);
+    ASSERT_TRUE(inferred.has_value());
+    const auto model = codestyle::ParseKeyRecord(inferred->record);
     ASSERT_TRUE(model);
     const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
     ASSERT_GT(replay.size(), 2 + 2 * sent.size());
@@ -250,7 +257,7 @@ TEST_P(MultiLevelStretch, EveryLevelKeepsItsSymbol) {
             const std::int64_t a = std::llabs(replay[3 + 2 * i]);
             const std::int64_t b = std::llabs(replay[3 + 2 * j]);
             ASSERT_EQ(sent[i] < sent[j], a < b) << "symbols " << i << " and " << j << "\n"
-                                                << inferred.explanation;
+                                                << inferred->explanation;
         }
     }
 }
@@ -264,15 +271,15 @@ TEST(StyleInference, TheInferredStyleIsAnOrdinaryStyleOfTheLibrarySource) {
     const Capture capture =
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {})));
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
-    ASSERT_FALSE(inferred.record.empty()) << inferred.reason;
+    ASSERT_TRUE(inferred.has_value()) << inferred.error();
     const std::string source =
-        "{\"styles\": [" + StyleSourceText(inferred.style, "inferred from a capture") + "]}";
+        "{\"styles\": [" + StyleSourceText(inferred->style, "inferred from a capture") + "]}";
     const codestyle::CodeStyleSource compiled = codestyle::CompileCodeStyleSource(source);
     ASSERT_EQ(compiled.error, "") << source;
     ASSERT_EQ(compiled.entries.size(), 1u);
-    EXPECT_EQ(compiled.entries.front().style, inferred.style);
+    EXPECT_EQ(compiled.entries.front().style, inferred->style);
 }
 
 struct BadCapture {
@@ -315,9 +322,9 @@ class InferenceOfBadCaptures : public testing::TestWithParam<BadCapture> {};
 
 TEST_P(InferenceOfBadCaptures, GiveNoRecordButAReason) {
     encoder::EncoderState state;
-    const InferredKeyRecord inferred = InferKeyRecord(GetParam().body, 38, kKeyCode, state);
-    EXPECT_EQ(inferred.record, "");
-    EXPECT_NE(inferred.reason.find(GetParam().reason), std::string::npos) << inferred.reason;
+    const Result<InferredKeyRecord> inferred = InferKeyRecord(GetParam().body, 38, kKeyCode, state);
+    ASSERT_FALSE(inferred.has_value());
+    EXPECT_NE(inferred.error().find(GetParam().reason), std::string::npos) << inferred.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCaptures()),
@@ -327,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCap
 
 TEST(StyleInference, RefusesAKeyCodeOutsideAByte) {
     encoder::EncoderState state;
-    EXPECT_EQ(InferKeyRecord("232811940230FEFE0014EDED", 38, 256, state).record, "");
+    EXPECT_FALSE(InferKeyRecord("232811940230FEFE0014EDED", 38, 256, state).has_value());
 }
 
 // Real captures of families the library carries no style for, from the public corpus; each
@@ -352,10 +359,11 @@ TEST_P(InferenceOfRealCaptures, GivesARecordThatReplaysTheCapture) {
     }
     const Capture capture = FromSignal(signal, fixture.at("freq").get<int>());
     encoder::EncoderState state;
-    const InferredKeyRecord inferred =
+    const Result<InferredKeyRecord> inferred =
         InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
     ExpectFaithfulRecord(inferred, capture);
-    EXPECT_EQ(inferred.shape, fixture.at("shape").get<std::string>()) << fixture.at("id");
+    ASSERT_TRUE(inferred.has_value());
+    EXPECT_EQ(inferred->shape, fixture.at("shape").get<std::string>()) << fixture.at("id");
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, InferenceOfRealCaptures, testing::ValuesIn(RealCaptures()),

@@ -184,8 +184,10 @@ TEST_P(OneRemoteTest, IsWrittenOnlyWhenEverythingBeforeTheWriteSucceeded) {
 void Nothing(device::VirtualRemote&, FaultyCable&) {}
 
 void LearnedRemote(device::VirtualRemote& remote, FaultyCable&) {
-    const std::string learned = workflow::MergeKeyRecord(
-        device::FactoryKeyCodeTable(), test::LearnedKeyRecord("04", "AABBCCDD", "0102030405"));
+    const std::string learned =
+        workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
+                                 test::LearnedKeyRecord("04", "AABBCCDD", "0102030405"))
+            .value();
     ASSERT_TRUE(remote.WCodeDataKVHOTEL(learned.c_str()));
 }
 
@@ -302,8 +304,10 @@ TEST_F(CloneRunTest, RemoteHoldingTheTableAlreadyIsNotWrittenAgain) {
 TEST_F(CloneRunTest, KeepsTheNewestTwentyBackupsOfARemote) {
     ProvisioningPorts ports = Ports();
     TableFile source = LearnedTableFile();
-    const std::string other = workflow::MergeKeyRecord(
-        source.table, test::LearnedKeyRecord("04", "AABBCCDD", "0102030405"));
+    const std::string other =
+        workflow::MergeKeyRecord(source.table,
+                                 test::LearnedKeyRecord("04", "AABBCCDD", "0102030405"))
+            .value();
     TableFile second = *MakeTableFile(source.remote, other, source.savedAt, "kvcodes").file;
     std::vector<std::filesystem::path> made;
     for (int i = 0; i < 25; ++i) {

@@ -5,35 +5,31 @@
 #include <memory>
 #include <string>
 
-#include "format/HexText.h"
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
+#include "format/HexText.h"
 #include "provisioning/BackupStore.h"
 #include "provisioning/Journal.h"
 #include "provisioning/TableWriter.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeWallClock.h"
+#include "tests/support/KeyCodeTableTexts.h"
 #include "tests/support/TemporaryFolder.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace kv::test {
 
-// A key record of `code` with the given first and second parts.
-inline std::string LearnedKeyRecord(const std::string& code, const std::string& first,
-                                    const std::string& second) {
-    const int d = static_cast<int>(first.size() / 2);
-    const int e = static_cast<int>(second.size() / 2);
-    return "0001" + code + "C70A00" + format::FormatHex(d, 2) + format::FormatHex(d + 10, 2) +
-           "00" + format::FormatHex(e, 2) + first + second;
-}
+using testsupport::LearnedKeyRecord;
 
 // The factory table with TV/POWER and TV/1 learned, as a technician leaves
 // the first remote of a hotel.
 inline std::string LearnedTable() {
-    const std::string withPower = workflow::MergeKeyRecord(
-        device::FactoryKeyCodeTable(), LearnedKeyRecord("00", "1A2B3C4D5E6F", "80C1828384858687"));
-    return workflow::MergeKeyRecord(withPower,
-                                    LearnedKeyRecord("0A", "1A2B3C4D5E6F", "9091929394"));
+    const std::string withPower =
+        workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
+                                 LearnedKeyRecord("00", "1A2B3C4D5E6F", "80C1828384858687"))
+            .value();
+    return workflow::MergeKeyRecord(withPower, LearnedKeyRecord("0A", "1A2B3C4D5E6F", "9091929394"))
+        .value();
 }
 
 // A virtual remote, a journal and backups in a temporary folder, on fake

@@ -5,6 +5,8 @@
 
 #include "codestyle/CodeStyleLibraryWriter.h"
 #include "codestyle/CodeStyleSource.h"
+#include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
 #include "tests/tools/KvcodesRun.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
@@ -120,6 +122,8 @@ TEST_F(NecEndToEnd, ImportCaptureTextAndEncodeGiveTheKeyRecord) {
     EXPECT_EQ(record, kNecRecord);
 
     const std::string table = Line(Run("table merge 0000 " + record));
+    const auto parts = format::ReadKeyRecordParts(kNecRecord);
+    ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(table,
               "00"
               "01"
@@ -129,8 +133,8 @@ TEST_F(NecEndToEnd, ImportCaptureTextAndEncodeGiveTheKeyRecord) {
               "16"
               "2000"
               "12" +
-                  kNecRecord.substr(20));
-    EXPECT_EQ(workflow::CheckKeyCodeTable(table), workflow::TableFault::None);
+                  std::string(parts->firstPart) + std::string(parts->secondPart));
+    EXPECT_EQ(format::CheckKeyCodeTable(table), format::TableFault::None);
     EXPECT_EQ(workflow::KeyStatesFromTable(table), std::vector<std::string>{"1C|2"});
 }
 
@@ -142,7 +146,12 @@ TEST_F(NecEndToEnd, ASingleTapFitsToo) {
     // A quick tap gives one frame, whose made-up gap group must not refuse the style.
     const std::string tap = std::string(kNecPress).substr(0, std::string(kNecPress).find('\n'));
     const std::string record = Line(Run("learn --styles nec.csl --key 1C", tap));
-    EXPECT_EQ(record.substr(0, 20 + 2 * 22), kNecRecord.substr(0, 20 + 2 * 22));
+    // The same style: everything but the frames of the second part.
+    auto tapped = format::ReadKeyRecord(record).value();
+    auto held = format::ReadKeyRecord(kNecRecord).value();
+    tapped.secondPart.clear();
+    held.secondPart.clear();
+    EXPECT_EQ(tapped, held);
 }
 
 TEST_F(NecEndToEnd, LearnExplainsWhichStyleTookTheCapture) {
@@ -166,8 +175,8 @@ TEST_F(NecEndToEnd, LearnInfersWhatNoStyleTakesAndExplainsIt) {
         EXPECT_NE(result.err.find(part), std::string::npos) << part << " in " << result.err;
     }
     const std::string record = Line(result);
-    EXPECT_EQ(workflow::CheckKeyCodeTable(Line(Run("table merge 0000 " + record))),
-              workflow::TableFault::None);
+    EXPECT_EQ(format::CheckKeyCodeTable(Line(Run("table merge 0000 " + record))),
+              format::TableFault::None);
 }
 
 struct EncodeFailure {

@@ -35,17 +35,19 @@ struct Learned {
     std::string record;
 };
 
-// Learns a raw capture the way the remote's workflow does, style by style in file order.
+// Learns a raw capture the way the remote's workflow does, the styles in file order.
 Learned LearnRawCapture(const std::string& raw) {
-    const std::string body = format::CaptureTextBody(format::CaptureToHex(raw));
-    encoder::EncoderState state;
-    for (const auto& style : ShippedLibrary()) {
-        std::string record = encoder::EncodeWithLibrary(body, 0x1C, {style}, state);
-        if (!record.empty()) {
-            return {style.name, record};
-        }
+    const auto captureText = format::CaptureToHex(raw);
+    const auto body = format::CaptureTextBody(captureText.value_or(std::string()));
+    if (!body) {
+        return {};
     }
-    return {};
+    encoder::EncoderState state;
+    const auto encoded = encoder::EncodeWithLibrary(*body, 0x1C, ShippedLibrary(), state);
+    if (!encoded) {
+        return {};
+    }
+    return {encoded->styleName, encoded->record};
 }
 
 std::vector<std::int64_t> Rounded(const std::vector<double>& durations) {
@@ -58,10 +60,9 @@ std::vector<std::int64_t> Rounded(const std::vector<double>& durations) {
 
 // Empty when the record replays faithfully; otherwise why not.
 std::string ReplayDifference(const std::string& record, const std::vector<double>& signal) {
-    std::string why;
-    const auto model = codestyle::ParseKeyRecord(record, &why);
+    const auto model = codestyle::ParseKeyRecord(record);
     if (!model) {
-        return why;
+        return model.error();
     }
     return codestyle::CompareFirstFrame(Rounded(signal), codestyle::ReplayKeyRecord(*model));
 }
@@ -153,7 +154,7 @@ class KernelEncoderFrame : public testing::TestWithParam<KernelCase> {};
 TEST_P(KernelEncoderFrame, IsLearnedByItsOwnStyleAndReplaysFaithfully) {
     const std::vector<double> signal = ParseSigned(GetParam().timings);
     const Learned learned =
-        LearnRawCapture(format::CaptureWordsFromSignal(signal, format::kDefaultCarrierHz));
+        LearnRawCapture(format::CaptureWordsFromSignal(signal, format::kDefaultCarrierHz).value());
     EXPECT_EQ(learned.style, GetParam().style);
     EXPECT_EQ(ReplayDifference(learned.record, signal), "");
 }

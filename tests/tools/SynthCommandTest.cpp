@@ -21,7 +21,7 @@ TEST_F(SynthCommandTest, PrintsTheRawCaptureOfTheKeyPress) {
     EXPECT_EQ(
         result.out,
         device::SynthesiseCapture({IrProtocol::Nec, 0x04, 0x08, 0, false}, kIdealReceiver) + "\n");
-    EXPECT_FALSE(format::CaptureToHex(result.out.substr(0, result.out.size() - 1)).empty());
+    EXPECT_TRUE(format::CaptureToHex(result.out.substr(0, result.out.size() - 1)).has_value());
 }
 
 TEST_F(SynthCommandTest, ScancodeMeansWhatTheKernelsScancodeMeans) {
@@ -37,7 +37,8 @@ TEST_F(SynthCommandTest, SeedFramesAndToggleShapeTheCapture) {
     EXPECT_NE(Run("synth rc5 5 12 --seed 5").out, Run("synth rc5 5 12 --seed 6").out);
     EXPECT_NE(Run("synth rc5 5 12 --clean --toggle").out, Run("synth rc5 5 12 --clean").out);
     const std::string held = Run("synth nec 4 8 --frames 3").out;
-    const std::string captureText = format::CaptureToHex(held.substr(0, held.size() - 1));
+    const std::string captureText =
+        format::CaptureToHex(held.substr(0, held.size() - 1)).value_or(std::string());
     const auto parts = format::SplitCaptureText(captureText);
     ASSERT_TRUE(parts.has_value());
     EXPECT_EQ(parts->frames, 3);

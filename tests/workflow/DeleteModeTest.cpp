@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "format/KeyRecord.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "workflow/KeyStateEntries.h"
 
@@ -89,7 +90,7 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
 
     window->OnDeleteButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(before, EmptyKeyRecord("00")));
+    EXPECT_EQ(MergeKeyRecord(before, format::EmptyKeyRecord("00")), remote.writes[0]);
     EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), (std::vector<std::string>{"04|1", "07|2"}));
     EXPECT_FALSE(Model().deletingPanel.Visible());
     EXPECT_EQ(Model().statusLine.Text(), "删除操作完成！");

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "device/SignalSynthesiser.h"
-#include "tests/workflow/WorkflowFakes.h"
 #include "format/CaptureText.h"
+#include "tests/workflow/WorkflowFakes.h"
 #include "workflow/InferringConverter.h"
 
 namespace kv::workflow {
@@ -22,7 +22,7 @@ std::string SonyCaptureText() {
     request.protocol = device::IrProtocol::Sony12;
     request.address = 0x01;
     request.command = 0x15;
-    return format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 4}));
+    return format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 4})).value();
 }
 
 TEST(InferringConverter, AsksTheExternalConverterFirst) {
@@ -54,8 +54,8 @@ TEST(InferringConverter, SaysWhyWhenItCannotInfer) {
     InferringConverter converter(external);
     // A lone mark of 560 µs.
     EXPECT_EQ(converter.Convert(RequestFor("12612"
-                                            "0230"
-                                            "FEFE0014EDED")),
+                                           "0230"
+                                           "FEFE0014EDED")),
               "");
     EXPECT_NE(converter.LastExplanation().find("fewer than 3 durations"), std::string::npos)
         << converter.LastExplanation();

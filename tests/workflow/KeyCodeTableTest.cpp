@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
+#include "tests/support/KeyCodeTableTexts.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace kv::workflow {
@@ -11,25 +14,13 @@ namespace {
 
 using format::FormatHex;
 
-std::string KeyRecord(const std::string& code, const std::string& first,
-                      const std::string& second) {
-    const int d = static_cast<int>(first.size() / 2);
-    const int e = static_cast<int>(second.size() / 2);
-    return "0001" + code + "C70A00" + FormatHex(d, 2) + FormatHex(d + 10, 2) + "00" +
-           FormatHex(e, 2) + first + second;
-}
-
-// An entry of 8 bytes with offsets written low byte first.
-std::string Entry(const std::string& code, const std::string& flags, int firstOffset,
-                  int firstLength, int secondOffset, int secondLength) {
-    auto lowFirst = [](int v) { return FormatHex(v & 0xFF, 2) + FormatHex(v >> 8, 2); };
-    return code + flags + lowFirst(firstOffset) + FormatHex(firstLength, 2) +
-           lowFirst(secondOffset) + FormatHex(secondLength, 2);
-}
-
-const std::string kFirst4 = "0E160A34";  // a first part of 4 bytes
-const std::string kSecond10 = "00112233445566778899";
-const std::string kSecond3 = "AABBCC";
+using testsupport::kFirst4;
+using testsupport::kSecond10;
+using testsupport::kSecond3;
+using testsupport::kTwoKeys;
+using testsupport::kWithPair;
+constexpr auto KeyRecord = testsupport::LearnedKeyRecord;
+constexpr auto Entry = testsupport::TableEntry;
 
 struct MergeCase {
     const char* name;
@@ -40,34 +31,22 @@ struct MergeCase {
 
 class MergeKeyRecordCases : public ::testing::TestWithParam<MergeCase> {};
 
+// An empty expected table: the merge is refused.
 TEST_P(MergeKeyRecordCases, RebuildsTheTable) {
-    const std::string merged = MergeKeyRecord(GetParam().table, GetParam().record);
-    EXPECT_EQ(merged, GetParam().expected);
-    if (!merged.empty()) {
-        EXPECT_EQ(CheckKeyCodeTable(merged), TableFault::None);
+    const auto merged = MergeKeyRecord(GetParam().table, GetParam().record);
+    if (GetParam().expected.empty()) {
+        EXPECT_FALSE(merged.has_value()) << *merged;
+        return;
     }
+    ASSERT_TRUE(merged.has_value()) << DescribeMergeRefusal(merged.error());
+    EXPECT_EQ(*merged, GetParam().expected);
+    EXPECT_EQ(format::CheckKeyCodeTable(*merged), format::TableFault::None);
 }
 
 const std::string kOneKey =
     "00"
     "01" +
     Entry("00", "CF", 10, 4, 14, 10) + kFirst4 + kSecond10;
-const std::string kTwoKeys =
-    "00"
-    "02" +
-    Entry("00", "CF", 18, 4, 22, 10) + Entry("02", "CF", 18, 4, 32, 3) + kFirst4 + kSecond10 +
-    kSecond3;
-// Entries out of order, a preset entry with its own blocks, a pair 05/07.
-const std::string kWithPair =
-    "01"
-    "0507"
-    "03" +
-    Entry("07", "01", 0, 0, 28, 2) + Entry("05", "4F", 0, 0, 30, 1) +
-    Entry("01", "CF", 31, 3, 34, 1) +
-    "1234"
-    "56"
-    "ABCDEF"
-    "77";
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, MergeKeyRecordCases,
@@ -75,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"FirstKeyIntoAnEmptyTable", "0000", KeyRecord("00", kFirst4, kSecond10), kOneKey},
         MergeCase{"EqualFirstPartsAreStoredOnce", kOneKey, KeyRecord("02", kFirst4, kSecond3),
                   kTwoKeys},
-        MergeCase{"EmptyRecordRemovesTheKey", kTwoKeys, EmptyKeyRecord("00"),
+        MergeCase{"EmptyRecordRemovesTheKey", kTwoKeys, format::EmptyKeyRecord("00"),
                   "00"
                   "01" +
                       Entry("02", "CF", 10, 4, 14, 3) + kFirst4 + kSecond3},
@@ -91,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "00"
                   "01" +
                       Entry("00", "CF", 10, 4, 14, 10) + kFirst4 + kSecond10},
-        MergeCase{"EmptyRecordOfAnAbsentKeySortsAndRepacks", kWithPair, EmptyKeyRecord("20"),
+        MergeCase{"EmptyRecordOfAnAbsentKeySortsAndRepacks", kWithPair,
+                  format::EmptyKeyRecord("20"),
                   "01"
                   "0507"
                   "03" +
@@ -101,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "77"
                       "56"
                       "1234"},
-        MergeCase{"FirstCodeOfAPairDropsThePartner", kWithPair, EmptyKeyRecord("05"),
+        MergeCase{"FirstCodeOfAPairDropsThePartner", kWithPair, format::EmptyKeyRecord("05"),
                   "00"
                   "01" +
                       Entry("01", "CF", 10, 3, 13, 1) +
@@ -152,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "00"
                   "01" +
                       Entry("03", "CF", 0, 0, 10, 4) + "1122",
-                  EmptyKeyRecord("09"),
+                  format::EmptyKeyRecord("09"),
                   "00"
                   "01" +
                       Entry("03", "CF", 0, 0, 10, 2) + "1122"},
@@ -178,13 +158,13 @@ TEST(MergeKeyRecord, RefusesATableTooLargeForTheRemote) {
     std::string block;
     for (int key = 0; key < 60; ++key) {
         block = FormatHex(key, 2) + std::string(252, 'A');
-        const std::string merged =
-            MergeKeyRecord(table, KeyRecord(FormatHex(key, 2), kFirst4, block));
-        if (merged.empty()) {
-            EXPECT_GT(table.size() / 2 + 8 + 127, kMaxTableBytes);
+        const auto merged = MergeKeyRecord(table, KeyRecord(FormatHex(key, 2), kFirst4, block));
+        if (!merged) {
+            EXPECT_EQ(merged.error(), MergeRefusal::TooLarge);
+            EXPECT_GT(table.size() / 2 + 8 + 127, format::kMaxTableBytes);
             return;
         }
-        table = merged;
+        table = *merged;
     }
     FAIL() << "sixty keys of 127-byte parts fitted the remote";
 }
@@ -194,9 +174,11 @@ TEST(MergeKeyRecord, RefusesTheTwoHundredAndFiftySixthEntry) {
     for (int key = 0; key < 255; ++key) {
         table += Entry(FormatHex(key, 2), "01", 0, 0, 0, 0);
     }
-    ASSERT_EQ(CheckKeyCodeTable(table), TableFault::None);
-    EXPECT_EQ(MergeKeyRecord(table, KeyRecord("FF", kFirst4, kSecond3)), "");
-    EXPECT_FALSE(MergeKeyRecord(table, KeyRecord("FE", kFirst4, kSecond3)).empty());
+    ASSERT_EQ(format::CheckKeyCodeTable(table), format::TableFault::None);
+    const auto refused = MergeKeyRecord(table, KeyRecord("FF", kFirst4, kSecond3));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), MergeRefusal::TooManyEntries);
+    EXPECT_TRUE(MergeKeyRecord(table, KeyRecord("FE", kFirst4, kSecond3)).has_value());
 }
 
 TEST(LayoutFirstParts, SharesEqualBlocksAtTheLowestKey) {
@@ -219,67 +201,13 @@ TEST(LayoutFirstParts, SharesEqualBlocksAtTheLowestKey) {
     EXPECT_EQ(records[7].firstOffset, 0);
 }
 
-TEST(ParseKeyCodeTable, ReadsPairsAndEntries) {
-    const auto table = ParseKeyCodeTable(kWithPair + std::string(10, '\0'));
-    ASSERT_TRUE(table.has_value());
-    EXPECT_EQ(table->pairs, std::vector<std::string>{"0507"});
-    ASSERT_EQ(table->entries.size(), 3u);
-    EXPECT_EQ(table->entries[2].code, "01");
-    EXPECT_EQ(table->entries[2].firstOffset, 31);
-    EXPECT_EQ(table->entries[2].firstLength, 3);
-    EXPECT_EQ(table->entries[2].secondOffset, 34);
-    EXPECT_EQ(table->bytes, 35u);
-    EXPECT_EQ(table->entriesEnd, 28u);
-}
-
-struct FaultCase {
-    const char* name;
-    std::string table;
-    TableFault fault;
-};
-
-class CheckKeyCodeTableCases : public ::testing::TestWithParam<FaultCase> {};
-
-TEST_P(CheckKeyCodeTableCases, FindsTheFault) {
-    EXPECT_EQ(CheckKeyCodeTable(GetParam().table), GetParam().fault)
-        << DescribeTableFault(CheckKeyCodeTable(GetParam().table));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tables, CheckKeyCodeTableCases,
-    ::testing::Values(
-        FaultCase{"Sound", kTwoKeys, TableFault::None},
-        FaultCase{"SoundWithFiller", kTwoKeys + std::string(100, '\0'), TableFault::None},
-        FaultCase{"EmptyTableWithoutKeys", "0000", TableFault::None},
-        FaultCase{"LowerCaseDigits", "00010acf0a00020c000200000000", TableFault::None},
-        FaultCase{"Nothing", "", TableFault::Empty},
-        FaultCase{"OnlyFiller", std::string(10, '\0'), TableFault::Empty},
-        FaultCase{"NotHex", "00 0", TableFault::NotHex},
-        FaultCase{"HalfAByte", "00000", TableFault::OddLength},
-        FaultCase{"LargerThanTheRemote", "0000" + std::string(2 * kMaxTableBytes, '0'),
-                  TableFault::TooLarge},
-        FaultCase{"LargestThatFits", "0000" + std::string(2 * kMaxTableBytes - 4, '0'),
-                  TableFault::None},
-        FaultCase{"PairsCutShort", "03000102", TableFault::SectionsCutShort},
-        FaultCase{"EntriesCutShort", "0002" + Entry("01", "CF", 0, 0, 0, 0),
-                  TableFault::SectionsCutShort},
-        FaultCase{"BlockTooLong", "0001" + Entry("01", "CF", 0, 0, 10, 128) + std::string(256, '0'),
-                  TableFault::BlockTooLong},
-        FaultCase{"BlockPastTheEnd", "0001" + Entry("01", "CF", 10, 4, 14, 3) + "0102030405",
-                  TableFault::BlockOutsideImage},
-        FaultCase{"BlockOverTheEntries", "0001" + Entry("01", "CF", 2, 4, 10, 1) + "05",
-                  TableFault::BlockOverlapsEntries},
-        FaultCase{"ShortFirstBlockAtOffsetZero", "0001" + Entry("01", "CF", 0, 2, 10, 1) + "05",
-                  TableFault::None}),
-    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
-
 }  // namespace
 }  // namespace kv::workflow
 
 namespace kv::workflow {
 namespace {
 
-TEST(MergeKeyRecordWithReason, NamesTheReasonOfARefusal) {
+TEST(MergeKeyRecord, NamesTheReasonOfARefusal) {
     const std::string record =
         "0001"
         "05"
@@ -290,19 +218,18 @@ TEST(MergeKeyRecordWithReason, NamesTheReasonOfARefusal) {
         "01"
         "A1B2"
         "C3";
-    EXPECT_EQ(MergeKeyRecordWithReason("0000", record).refusal, MergeRefusal::None);
-    EXPECT_EQ(MergeKeyRecordWithReason("0100", record).refusal, MergeRefusal::DamagedTable);
-    EXPECT_EQ(MergeKeyRecordWithReason("0000", record.substr(0, 25)).refusal,
-              MergeRefusal::UnreadableRecord);
-    EXPECT_EQ(MergeKeyRecordWithReason("0000",
-                                       "0001"
-                                       "05"
-                                       "C70A00"
-                                       "80"
-                                       "8A"
-                                       "00"
-                                       "01")
-                  .refusal,
+    EXPECT_TRUE(MergeKeyRecord("0000", record).has_value());
+    EXPECT_EQ(MergeKeyRecord("0100", record).error(), MergeRefusal::DamagedTable);
+    EXPECT_EQ(MergeKeyRecord("0000", record.substr(0, 25)).error(), MergeRefusal::UnreadableRecord);
+    EXPECT_EQ(MergeKeyRecord("0000",
+                             "0001"
+                             "05"
+                             "C70A00"
+                             "80"
+                             "8A"
+                             "00"
+                             "01")
+                  .error(),
               MergeRefusal::PartTooLong);
     const std::string damagedBlock =
         "0001"
@@ -312,10 +239,10 @@ TEST(MergeKeyRecordWithReason, NamesTheReasonOfARefusal) {
         "0A00"
         "02"
         "11ZZ";
-    const MergeOutcome outcome = MergeKeyRecordWithReason(damagedBlock, record);
-    EXPECT_EQ(outcome.refusal, MergeRefusal::NotWritable);
-    EXPECT_EQ(outcome.table, "");
-    EXPECT_STRNE(DescribeMergeRefusal(outcome.refusal), "");
+    const auto outcome = MergeKeyRecord(damagedBlock, record);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), MergeRefusal::NotWritable);
+    EXPECT_STRNE(DescribeMergeRefusal(outcome.error()), "");
 }
 
 }  // namespace

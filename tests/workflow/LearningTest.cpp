@@ -93,8 +93,7 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     window->OnKeyButtonClicked(Key("00"));
     threads.EndCollection(RawCapture());
 
-    const std::string captureText = format::CaptureToHex(RawCapture());
-    ASSERT_EQ(captureText, "12512001B013A0070FEFE0014EDED");
+    ASSERT_EQ(format::CaptureToHex(RawCapture()), "12512001B013A0070FEFE0014EDED");
     EXPECT_EQ(encoder.bodies, std::vector<std::string>{"001B013A0070FEFE0014EDED"});
     EXPECT_EQ(encoder.keyCodes, std::vector<int>{0});
     EXPECT_EQ(encoder.lastAppDir, "/opt/kvlearn/");
@@ -106,7 +105,7 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     EXPECT_TRUE(Model().hintPicture.Visible());
     EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("gifquillon"));
     EXPECT_EQ(Model().captureLog.Lines(),
-              (std::vector<std::string>{RawCapture(), KeyRecord("00")}));
+              (std::vector<std::string>{RawCapture(), KeyRecord("00"), "code style: scripted"}));
     // Nothing reaches the remote before learning is switched off.
     EXPECT_TRUE(remote.writes.empty());
 
@@ -174,12 +173,12 @@ TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
     converter.reply = KeyRecord("04");
     LearningOn();
     LearnKey("04");
-    const std::string captureText = format::CaptureToHex(RawCapture());
+    const std::string captureText = format::CaptureToHex(RawCapture()).value();
     const std::string request = "#99|0104\r\n0:按钮0:{X=310,Y=120}|" + captureText + "\r\n";
     EXPECT_EQ(converter.requests, std::vector<std::string>{request});
     EXPECT_EQ(Model().captureLog.Lines(),
-              (std::vector<std::string>{RawCapture(), captureText, request, request,
-                                        KeyRecord("04"), KeyRecord("04")}));
+              (std::vector<std::string>{RawCapture(), "no style fits", captureText, request,
+                                        request, KeyRecord("04"), KeyRecord("04")}));
     EXPECT_EQ(ShownStates(), (KeyStateList{"04|2", "07|2"}));
 }
 
@@ -192,7 +191,7 @@ TEST_F(LearningTest, ConverterRequestDropsAGlitchBeforeTheFirstFrame) {
     raw.resize(device::kCaptureSize, '\0');
     LearnKey("00", raw);
     ASSERT_EQ(converter.requests.size(), 1u);
-    const std::string captureText = format::CaptureToHex(raw);
+    const std::string captureText = format::CaptureToHex(raw).value();
     ASSERT_EQ(captureText.substr(0, 21), "22512001BFEFE000BEDED");
     EXPECT_EQ(converter.requests[0], "#99|0100\r\n0:按钮0:{X=310,Y=120}|1" +
                                          captureText.substr(1, 4) + captureText.substr(21) +
@@ -252,8 +251,9 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0],
-              MergeKeyRecord(MergeKeyRecord(*remote.table, KeyRecord("00")), KeyRecord("02")));
+    EXPECT_EQ(
+        remote.writes[0],
+        MergeKeyRecord(MergeKeyRecord(*remote.table, KeyRecord("00")).value(), KeyRecord("02")));
     EXPECT_EQ(KeyStatesFromTable(remote.writes[0]),
               (std::vector<std::string>{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2", "04|1", "07|2"}));

@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, CloseWithUnwrittenCodesAsksAndWrites) {
     window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(PresetTable(), KeyRecord("00")));
+    EXPECT_EQ(MergeKeyRecord(PresetTable(), KeyRecord("00")), remote.writes[0]);
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
 }
 

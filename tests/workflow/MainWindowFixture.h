@@ -31,7 +31,7 @@ inline std::string PresetTable() {
 inline std::string WithLearned(std::string table, std::initializer_list<const char*> codes) {
     char fill = 'A';
     for (const char* code : codes) {
-        table = MergeKeyRecord(table, KeyRecord(code, 4, 5, fill++));
+        table = MergeKeyRecord(table, KeyRecord(code, 4, 5, fill++)).value();
     }
     return table;
 }

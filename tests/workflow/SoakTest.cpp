@@ -304,7 +304,7 @@ class Soak : public ::testing::Test {
             if (text == texts::kCodeReceived) {
                 const std::string record = LastRecordFor(clickedKey_);
                 ASSERT_FALSE(record.empty()) << "no record in the capture log for " << clickedKey_;
-                learned_[clickedKey_] = SecondPartOf(record);
+                learned_[clickedKey_] = workflow::SecondPartOf(record);
                 ++tally_.learned;
             } else if (text == texts::kConfirmLearning && exchange.answer != DialogAnswer::Yes) {
                 tally_.declined += learned_.size();
@@ -365,12 +365,6 @@ class Soak : public ::testing::Test {
             }
         }
         return {};
-    }
-
-    static std::string SecondPartOf(const std::string& record) {
-        const auto firstLength = std::stoul(record.substr(12, 2), nullptr, 16);
-        const auto secondLength = std::stoul(record.substr(18, 2), nullptr, 16);
-        return record.substr(20 + 2 * firstLength, 2 * secondLength);
     }
 
     std::optional<std::string> StoredSecondPart(const std::string& code) const {

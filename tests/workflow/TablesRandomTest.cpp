@@ -10,6 +10,8 @@
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 
@@ -24,7 +26,6 @@ using format::IsImportableCarrier;
 using format::kDefaultCarrierHz;
 using format::ParseHex;
 using format::ParseMeasuredSignal;
-using format::SignalImport;
 using format::SplitCaptureText;
 using format::TimingFormat;
 
@@ -97,10 +98,11 @@ TEST(TablesRandom, CaptureTextsAlwaysSplitBackIntoTheirFields) {
     int converted = 0;
     for (int round = 0; round < 3000; ++round) {
         const std::string raw = RandomCaptureWords(random);
-        const std::string text = CaptureToHex(raw);
-        if (text.empty()) {
+        const auto captureText = CaptureToHex(raw);
+        if (!captureText) {
             continue;
         }
+        const std::string& text = *captureText;
         ++converted;
         const auto parts = SplitCaptureText(text);
         ASSERT_TRUE(parts.has_value()) << raw << "\n" << text;
@@ -156,38 +158,39 @@ TEST(TablesRandom, EveryMergedTableCanBeWrittenAndHoldsTheRecord) {
         for (int step = 0; step < 30; ++step) {
             const int key = random.Int(0, 45);
             const std::string record = RandomKeyRecord(random, key);
-            const std::string merged = MergeKeyRecord(table, record);
+            const auto merged = MergeKeyRecord(table, record);
             (void)KeyStatesFromTable(table);
-            if (merged.empty()) {
+            if (!merged) {
                 continue;
             }
             ++merges;
-            ASSERT_EQ(CheckKeyCodeTable(merged), TableFault::None) << table << "\n" << record;
-            ASSERT_TRUE(KeyStatesFromTable(merged).has_value()) << merged;
-            const int d = static_cast<int>(*ParseHex(record.substr(12, 2)));
-            const int e = static_cast<int>(*ParseHex(record.substr(18, 2)));
-            const auto image = ParseKeyCodeTable(merged);
+            ASSERT_EQ(format::CheckKeyCodeTable(*merged), format::TableFault::None) << table << "\n"
+                                                                                    << record;
+            ASSERT_TRUE(KeyStatesFromTable(*merged).has_value()) << *merged;
+            const auto parts = format::ReadKeyRecordParts(record);
+            ASSERT_TRUE(parts.has_value());
+            const auto image = format::ParseKeyCodeTable(*merged);
             ASSERT_TRUE(image.has_value());
-            const KeyCodeTableEntry* found = nullptr;
+            const format::KeyCodeTableEntry* found = nullptr;
             for (const auto& entry : image->entries) {
-                if (entry.code == record.substr(4, 2)) {
+                if (entry.code == parts->code) {
                     found = &entry;
                 }
             }
-            if (d == 0 || e == 0) {
+            if (parts->firstPartBytes == 0 || parts->secondPartBytes == 0) {
                 EXPECT_EQ(found, nullptr) << "a record without parts removes its key";
             } else {
                 // The entry addresses exactly the record's parts.
-                ASSERT_NE(found, nullptr) << table << "\n" << record << "\n" << merged;
-                const std::string first = record.substr(20, 2 * static_cast<std::size_t>(d));
-                const std::string second = record.substr(20 + first.size(), 2 * e);
+                ASSERT_NE(found, nullptr) << table << "\n" << record << "\n" << *merged;
                 EXPECT_EQ(found->flags, "CF");
-                if (d >= 3) {
-                    EXPECT_EQ(merged.substr(2 * found->firstOffset, first.size()), first);
+                if (parts->firstPartBytes >= 3) {
+                    EXPECT_EQ(image->DataBlock(found->firstOffset, found->firstLength),
+                              parts->firstPart);
                 }
-                EXPECT_EQ(merged.substr(2 * found->secondOffset, second.size()), second);
+                EXPECT_EQ(image->DataBlock(found->secondOffset, found->secondLength),
+                          parts->secondPart);
             }
-            table = merged;
+            table = *merged;
         }
     }
     EXPECT_GT(merges, 1000);
@@ -229,16 +232,15 @@ TEST(TablesRandom, ImportFormatsTakeDamagedText) {
         const auto& [format, sample] = kFormatSamples[static_cast<std::size_t>(
             random.Int(0, static_cast<int>(kFormatSamples.size()) - 1))];
         const std::string text = random.Damage(sample, 60);
-        const SignalImport imported =
-            ParseMeasuredSignal(text, format, random.Chance(20) ? "A" : "");
-        if (!imported.signal) {
-            EXPECT_FALSE(imported.error.empty());
+        const auto imported = ParseMeasuredSignal(text, format, random.Chance(20) ? "A" : "");
+        if (!imported) {
+            EXPECT_FALSE(imported.error().empty());
             continue;
         }
-        const int carrier = imported.signal->carrierHz.value_or(kDefaultCarrierHz);
-        const std::string words = CaptureWordsFromSignal(imported.signal->durationsUs, carrier);
-        if (IsImportableCarrier(carrier) && !words.empty()) {
-            EXPECT_FALSE(CaptureToHex(words).empty()) << text;
+        const int carrier = imported->carrierHz.value_or(kDefaultCarrierHz);
+        const auto words = CaptureWordsFromSignal(imported->durationsUs, carrier);
+        if (IsImportableCarrier(carrier) && words) {
+            EXPECT_TRUE(CaptureToHex(*words).has_value()) << text;
         }
     }
 }

@@ -8,6 +8,8 @@
 
 #include "device/SignalSynthesiser.h"
 #include "device/VirtualRemote.h"
+#include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
 #include "tests/support/ForwardingRemote.h"
 #include "tests/support/TestDispatcher.h"
 #include "tests/workflow/FlashEntries.h"
@@ -190,12 +192,6 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         return workflow::StoredSecondPart(Flash(), code);
     }
 
-    static std::string SecondPartOf(const std::string& record) {
-        const auto firstLength = std::stoul(record.substr(12, 2), nullptr, 16);
-        const auto secondLength = std::stoul(record.substr(18, 2), nullptr, 16);
-        return record.substr(20 + 2 * firstLength, 2 * secondLength);
-    }
-
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindowController> window;
     std::unique_ptr<device::VirtualRemote> remote_;
@@ -229,15 +225,15 @@ TEST_F(VirtualRemoteScenarioTest, LearnTwoKeysConfirmAndFindThemAfterARestart) {
     const std::string volumeUp = LearnedRecord("04");
     ASSERT_FALSE(power.empty());
     ASSERT_FALSE(volumeUp.empty());
-    EXPECT_NE(SecondPartOf(power), SecondPartOf(volumeUp));
+    EXPECT_NE(workflow::SecondPartOf(power), workflow::SecondPartOf(volumeUp));
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
     EXPECT_EQ(Writes(), 1);
     EXPECT_EQ(FlashStates(), (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
-    EXPECT_EQ(StoredSecondPart("00"), SecondPartOf(power));
-    EXPECT_EQ(StoredSecondPart("04"), SecondPartOf(volumeUp));
+    EXPECT_EQ(StoredSecondPart("00"), workflow::SecondPartOf(power));
+    EXPECT_EQ(StoredSecondPart("04"), workflow::SecondPartOf(volumeUp));
 
     Restart();
     EXPECT_EQ(ShownKeyStates(Model()), (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));

@@ -185,12 +185,20 @@ class FakeAnimation final : public AnimationPlayer {
 // Hands out a scripted key record and remembers what it was given.
 class FakeEncoder final : public KeyRecordEncoder {
   public:
-    std::string Encode(std::string_view captureBody, int keyCode,
-                       const std::string& appDir) override {
+    Result<inference::LearnedKey> Encode(std::string_view captureBody, int keyCode,
+                                         const std::string& appDir) override {
         bodies.emplace_back(captureBody);
         keyCodes.push_back(keyCode);
         lastAppDir = appDir;
-        return reply ? reply(keyCode) : std::string();
+        std::string record = reply ? reply(keyCode) : std::string();
+        if (record.empty()) {
+            return Fail("no style fits");
+        }
+        inference::LearnedKey learned;
+        learned.record = std::move(record);
+        learned.takenBy = "scripted";
+        learned.explanation = "code style: scripted";
+        return learned;
     }
     std::function<std::string(int keyCode)> reply;
     std::vector<std::string> bodies;

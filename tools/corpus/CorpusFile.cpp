@@ -364,11 +364,11 @@ std::string CaptureWordsOf(const CorpusCapture& capture) {
     if (!format::IsImportableCarrier(carrier)) {
         carrier = format::kDefaultCarrierHz;
     }
-    return format::CaptureWordsFromSignal(durations, carrier);
+    return format::CaptureWordsFromSignal(durations, carrier).value_or(std::string());
 }
 
 std::string CaptureTextOf(const CorpusCapture& capture) {
-    return format::CaptureToHex(CaptureWordsOf(capture));
+    return format::CaptureToHex(CaptureWordsOf(capture)).value_or(std::string());
 }
 
 }  // namespace kv::corpus

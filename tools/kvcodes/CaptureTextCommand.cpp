@@ -12,13 +12,12 @@ namespace {
 constexpr const char* kName = "capture-text";
 
 int RunCaptureText(const std::vector<std::string>& args, CommandIo& io) {
-    CommandArgs parsed;
-    std::string input;
-    if (const auto failed = ParseArgsAndReadInput(args, {}, io, kName, parsed, input)) {
-        return *failed;
+    const auto input = ParseArgsAndReadInput(args, {}, io, kName);
+    if (!input) {
+        return input.error();
     }
     // The remote's buffer is filled with zeros behind the capture.
-    std::string raw = WithoutWhiteSpace(input);
+    std::string raw = WithoutWhiteSpace(input->text);
     raw.erase(raw.find_last_not_of('\0') + 1);
     if (raw.empty() || !format::IsHexText(raw)) {
         return BadInput(io, kName, "the input is not capture words of hex digits");
@@ -29,11 +28,11 @@ int RunCaptureText(const std::vector<std::string>& args, CommandIo& io) {
                             " characters, more than the remote's capture buffer of " +
                             std::to_string(format::kRawCaptureChars));
     }
-    const std::string text = format::CaptureToHex(raw);
-    if (text.empty()) {
-        return NoResult(io, kName, "the capture holds no complete end gap and carrier trailer");
+    const Result<std::string> text = format::CaptureToHex(raw);
+    if (!text) {
+        return NoResult(io, kName, text.error());
     }
-    io.out << text << '\n';
+    io.out << *text << '\n';
     return kExitResult;
 }
 

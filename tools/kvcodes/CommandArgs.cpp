@@ -72,22 +72,22 @@ std::optional<std::string> ReadCommandInput(const CommandArgs& args, std::size_t
     return ReadInputText(path, io, std::string(command).c_str());
 }
 
-std::optional<int> ParseArgsAndReadInput(const std::vector<std::string>& args,
-                                         std::initializer_list<std::string_view> valueOptions,
-                                         CommandIo& io, std::string_view command,
-                                         CommandArgs& parsed, std::string& input) {
-    if (std::string error = ParseCommandArgs(args, valueOptions, parsed); !error.empty()) {
-        return BadInput(io, command, error);
+Result<CommandInput, int> ParseArgsAndReadInput(
+    const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
+    CommandIo& io, std::string_view command) {
+    CommandInput input;
+    if (std::string error = ParseCommandArgs(args, valueOptions, input.args); !error.empty()) {
+        return Fail(BadInput(io, command, error));
     }
-    if (parsed.positional.size() > 1) {
-        return BadInput(io, command, "takes at most one FILE");
+    if (input.args.positional.size() > 1) {
+        return Fail(BadInput(io, command, "takes at most one FILE"));
     }
-    auto text = ReadCommandInput(parsed, 0, io, command);
+    auto text = ReadCommandInput(input.args, 0, io, command);
     if (!text) {
-        return kExitBadInput;
+        return Fail(kExitBadInput);
     }
-    input = std::move(*text);
-    return std::nullopt;
+    input.text = std::move(*text);
+    return input;
 }
 
 }  // namespace kv::tools

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/Result.h"
 #include "tools/kvcodes/Command.h"
 
 namespace kv::tools {
@@ -43,11 +44,16 @@ std::optional<int> ParseKeyCodeArgument(std::string_view text);
 std::optional<std::string> ReadCommandInput(const CommandArgs& args, std::size_t index,
                                             CommandIo& io, std::string_view command);
 
+// The options of a command that takes at most one FILE, and that input.
+struct CommandInput {
+    CommandArgs args;
+    std::string text;
+};
+
 // Parses the options of a command that takes at most one FILE and reads that
-// input; an exit code (with its message written) when either fails.
-std::optional<int> ParseArgsAndReadInput(const std::vector<std::string>& args,
-                                         std::initializer_list<std::string_view> valueOptions,
-                                         CommandIo& io, std::string_view command,
-                                         CommandArgs& parsed, std::string& input);
+// input; refused with the exit code (its message written) when either fails.
+Result<CommandInput, int> ParseArgsAndReadInput(
+    const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
+    CommandIo& io, std::string_view command);
 
 }  // namespace kv::tools

@@ -8,22 +8,20 @@ namespace {
 constexpr const char* kName = "encode";
 
 int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
-    CommandArgs parsed;
-    std::string input;
-    if (const auto failed =
-            ParseArgsAndReadInput(args, {"--styles", "--key"}, io, kName, parsed, input)) {
-        return *failed;
+    const auto input = ParseArgsAndReadInput(args, {"--styles", "--key"}, io, kName);
+    if (!input) {
+        return input.error();
     }
-    EncodeRequest request;
-    if (const auto failed = ReadEncodeRequest(parsed, io, kName, request)) {
-        return *failed;
+    const auto request = ReadEncodeRequest(input->args, io, kName);
+    if (!request) {
+        return request.error();
     }
-    std::string record;
-    if (const auto failed =
-            EncodeStep(WithoutWhiteSpace(input), request, io, kName, record, nullptr, false)) {
-        return *failed;
+    const auto record =
+        EncodeStep(WithoutWhiteSpace(input->text), *request, io, kName, Learning::LibraryOnly);
+    if (!record) {
+        return record.error();
     }
-    io.out << record << '\n';
+    io.out << *record << '\n';
     return kExitResult;
 }
 

@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "codestyle/CodeStyleLibrary.h"
-#include "format/HexText.h"
 #include "codestyle/KeyRecordReplay.h"
 #include "codestyle/ReplayFidelity.h"
 #include "encoder/EncoderState.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "format/CaptureImport.h"
+#include "format/CaptureText.h"
+#include "format/HexText.h"
 #include "inference/KeyLearning.h"
 #include "inference/StyleInference.h"
 #include "tools/corpus/CorpusFile.h"
 #include "tools/kvcodes/Command.h"
-#include "format/CaptureImport.h"
-#include "format/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -65,12 +65,10 @@ struct ShapeCounts {
     int faithful = 0;
 };
 
-// The style index of an inferred record.
-constexpr int kInferred = -2;
-
 struct Outcome {
-    int style = -1;     // the style that took the capture, kInferred, or -1
-    std::string shape;  // of an inferred record
+    std::string takenBy;    // the style that took the capture, "inferred", or empty
+    bool inferred = false;  // whether the record is an inferred one
+    std::string shape;      // of an inferred record
     std::string failure;
     std::string captureText;
     std::string record;
@@ -125,31 +123,30 @@ class Evaluator {
     Outcome Run(const corpus::CorpusCapture& capture) {
         Outcome outcome;
         outcome.captureText = corpus::CaptureTextOf(capture);
-        const auto parts = format::SplitCaptureText(outcome.captureText);
+        const Result<format::CaptureTextParts> parts =
+            format::SplitCaptureText(outcome.captureText);
         if (!parts || parts->body.empty()) {
             outcome.failure = "no capture text";
             return outcome;
         }
         // As the program learns: the library's styles, then the inference.
         const auto carrier = format::ReadHexField(parts->carrier, 0, 2);
-        inference::LearnedKey learned =
+        Result<inference::LearnedKey> learned =
             inference::LearnKey(parts->body, static_cast<int>(carrier.value_or(0)), kEvalKeyCode,
                                 library_, state_, true);
-        if (learned.record.empty()) {
-            outcome.failure = learned.reason;
+        if (!learned) {
+            outcome.failure = learned.error();
             return outcome;
         }
-        if (learned.takenBy == inference::kInferredStyleName) {
-            outcome.style = kInferred;
-            outcome.shape = std::move(learned.shape);
-        } else {
-            outcome.style = state_.takenBy;
+        outcome.takenBy = std::move(learned->takenBy);
+        outcome.inferred = outcome.takenBy == inference::kInferredStyleName;
+        if (outcome.inferred) {
+            outcome.shape = std::move(learned->shape);
         }
-        outcome.record = std::move(learned.record);
-        std::string why;
-        const auto model = codestyle::ParseKeyRecord(outcome.record, &why);
+        outcome.record = std::move(learned->record);
+        const Result<codestyle::KeyRecordModel> model = codestyle::ParseKeyRecord(outcome.record);
         if (!model) {
-            outcome.failure = "record unreadable: " + why;
+            outcome.failure = "record unreadable: " + model.error();
             return outcome;
         }
         const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
@@ -281,25 +278,22 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
         }
         LabelCounts& counts = table[label];
         ++counts.captures;
-        if (outcome.style >= 0) {
-            ++counts.recognised;
-            ++counts.takenBy[library[static_cast<std::size_t>(outcome.style)].name];
+        if (!outcome.takenBy.empty()) {
+            ++counts.takenBy[outcome.takenBy];
             counts.faithful += outcome.failure.empty() ? 1 : 0;
-        } else if (outcome.style == kInferred) {
-            ++counts.inferred;
-            ++counts.takenBy[std::string(inference::kInferredStyleName)];
-            counts.faithful += outcome.failure.empty() ? 1 : 0;
-            ShapeCounts& shape = shapes[outcome.shape];
-            ++shape.records;
-            shape.faithful += outcome.failure.empty() ? 1 : 0;
+            if (outcome.inferred) {
+                ++counts.inferred;
+                ShapeCounts& shape = shapes[outcome.shape];
+                ++shape.records;
+                shape.faithful += outcome.failure.empty() ? 1 : 0;
+            } else {
+                ++counts.recognised;
+            }
         }
         if (options->failures && !outcome.failure.empty()) {
-            failures.push_back(
-                capture.id + " | " + label + " | " +
-                (outcome.style >= 0 ? library[static_cast<std::size_t>(outcome.style)].name
-                 : outcome.style == kInferred ? std::string(inference::kInferredStyleName)
-                                              : std::string("-")) +
-                " | " + outcome.failure);
+            failures.push_back(capture.id + " | " + label + " | " +
+                               (outcome.takenBy.empty() ? std::string("-") : outcome.takenBy) +
+                               " | " + outcome.failure);
         }
     }
     const int unreadable = reader.UnreadableLines();

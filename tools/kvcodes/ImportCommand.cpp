@@ -8,17 +8,16 @@ namespace {
 constexpr const char* kName = "import";
 
 int RunImport(const std::vector<std::string>& args, CommandIo& io) {
-    CommandArgs parsed;
-    std::string input;
-    if (const auto failed = ParseArgsAndReadInput(args, {"--format", "--carrier", "--button"}, io,
-                                                  kName, parsed, input)) {
-        return *failed;
+    const auto input =
+        ParseArgsAndReadInput(args, {"--format", "--carrier", "--button"}, io, kName);
+    if (!input) {
+        return input.error();
     }
-    std::string words;
-    if (const auto failed = ImportStep(parsed, input, io, kName, words)) {
-        return *failed;
+    const auto words = ImportStep(input->args, input->text, io, kName);
+    if (!words) {
+        return words.error();
     }
-    io.out << words << '\n';
+    io.out << *words << '\n';
     return kExitResult;
 }
 

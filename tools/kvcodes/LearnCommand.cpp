@@ -16,35 +16,29 @@ int RunLearn(const std::vector<std::string>& given, CommandIo& io) {
     if (explain) {
         args.erase(explainFlag);
     }
-    CommandArgs parsed;
-    std::string input;
-    if (const auto failed =
-            ParseArgsAndReadInput(args, {"--styles", "--key", "--format", "--carrier", "--button"},
-                                  io, kName, parsed, input)) {
-        return *failed;
+    const auto input = ParseArgsAndReadInput(
+        args, {"--styles", "--key", "--format", "--carrier", "--button"}, io, kName);
+    if (!input) {
+        return input.error();
     }
-    EncodeRequest request;
-    if (const auto failed = ReadEncodeRequest(parsed, io, kName, request)) {
-        return *failed;
+    const auto request = ReadEncodeRequest(input->args, io, kName);
+    if (!request) {
+        return request.error();
     }
-    std::string words;
-    if (const auto failed = ImportStep(parsed, input, io, kName, words)) {
-        return *failed;
+    const auto words = ImportStep(input->args, input->text, io, kName);
+    if (!words) {
+        return words.error();
     }
-    const std::string captureText = format::CaptureToHex(words);
-    if (captureText.empty()) {
+    const Result<std::string> captureText = format::CaptureToHex(*words);
+    if (!captureText) {
         return NoResult(io, kName, "the imported capture gives no capture text");
     }
-    std::string record;
-    std::string explanation;
-    const auto failed = EncodeStep(captureText, request, io, kName, record, &explanation);
-    if (explain) {
-        io.err << explanation << (explanation.ends_with('\n') ? "" : "\n");
+    const auto record =
+        EncodeStep(*captureText, *request, io, kName, Learning::WithInference, explain);
+    if (!record) {
+        return record.error();
     }
-    if (failed) {
-        return *failed;
-    }
-    io.out << record << '\n';
+    io.out << *record << '\n';
     return kExitResult;
 }
 

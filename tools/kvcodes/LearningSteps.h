@@ -1,20 +1,20 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "format/Result.h"
 #include "tools/kvcodes/CommandArgs.h"
 
 namespace kv::tools {
 
-// The steps that `import`, `encode` and `learn` share. Each returns an exit
-// code when it fails (its message already written), nothing when it worked.
+// The steps that `import`, `encode` and `learn` share. Each is refused with
+// the command's exit code when it fails, its message already written.
 
 // --format, --carrier and --button, then the measured signal of `text` into
 // raw capture words.
-std::optional<int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
-                              std::string_view command, std::string& words);
+Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
+                                    std::string_view command);
 
 struct EncodeRequest {
     std::string stylesPath;
@@ -22,16 +22,17 @@ struct EncodeRequest {
 };
 
 // --styles and --key.
-std::optional<int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
-                                     std::string_view command, EncodeRequest& request);
+Result<EncodeRequest, int> ReadEncodeRequest(const CommandArgs& args, CommandIo& io,
+                                             std::string_view command);
 
 // The key record of a capture text, encoded from its body as the learning
-// workflow does: by the library's styles, or when none fits and
-// `withInference` is set, by the inference.
-// `explanation`, when given, receives how the record was learned (the style's
-// name, or "inferred" with its clusters, symbols and layouts) or why not.
-std::optional<int> EncodeStep(std::string_view captureText, const EncodeRequest& request,
-                              CommandIo& io, std::string_view command, std::string& record,
-                              std::string* explanation = nullptr, bool withInference = true);
+// workflow does: by the library's styles, or when none fits and `learning`
+// says so, by the inference. With `explain`, how the record was learned (the
+// style's name, or "inferred" with its clusters, symbols and layouts, and the
+// style as an entry of the library source) or why not goes to io.err.
+enum class Learning { LibraryOnly, WithInference };
+Result<std::string, int> EncodeStep(std::string_view captureText, const EncodeRequest& request,
+                                    CommandIo& io, std::string_view command, Learning learning,
+                                    bool explain = false);
 
 }  // namespace kv::tools

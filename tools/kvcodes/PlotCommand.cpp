@@ -4,8 +4,9 @@
 #include <fstream>
 #include <ostream>
 
-#include "format/HexText.h"
 #include "encoder/LearnedCodeEncoder.h"
+#include "format/CaptureText.h"
+#include "format/HexText.h"
 #include "signalplot/PlotPicture.h"
 #include "signalplot/PlotSources.h"
 #include "signalplot/PlotSummary.h"
@@ -13,7 +14,6 @@
 #include "signalplot/SvgWriter.h"
 #include "tools/kvcodes/LearningSteps.h"
 #include "tools/kvcodes/StylesIo.h"
-#include "format/CaptureText.h"
 
 namespace kv::tools {
 namespace {
@@ -45,59 +45,63 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
                [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// The capture text of the input, whatever form it comes in.
-std::optional<int> CaptureTextOf(const CommandArgs& args, const std::string& input, CommandIo& io,
-                                 std::string& captureText) {
+// The capture text of the input, whatever form it comes in; refused with the exit code.
+Result<std::string, int> CaptureTextOf(const CommandArgs& args, const std::string& input,
+                                       CommandIo& io) {
     const std::string compact = WithoutWhiteSpace(input);
     const std::string form = args.Option("--format").value_or("");
+    std::string captureText;
     if (form == "text" || (form.empty() && format::SplitCaptureText(compact))) {
         captureText = compact;
-    } else if (form == "raw" || (form.empty() && format::IsHexText(compact) &&
-                                   !format::CaptureToHex(compact).empty())) {
-        captureText = format::CaptureToHex(compact);
+    } else if (form == "raw" ||
+               (form.empty() && format::IsHexText(compact) && format::CaptureToHex(compact))) {
+        captureText = format::CaptureToHex(compact).value_or(std::string());
     } else {
-        std::string words;
-        if (const auto failed = ImportStep(args, input, io, kName, words)) {
-            return failed;
+        const auto words = ImportStep(args, input, io, kName);
+        if (!words) {
+            return Fail(words.error());
         }
-        captureText = format::CaptureToHex(words);
+        captureText = format::CaptureToHex(*words).value_or(std::string());
     }
     if (!signalplot::SignalOfCaptureText(captureText)) {
-        return BadInput(io, kName, "the input gives no capture text");
+        return Fail(BadInput(io, kName, "the input gives no capture text"));
     }
-    return std::nullopt;
+    return captureText;
 }
 
-std::optional<int> RecordOf(const CommandArgs& args, const std::string& captureText, CommandIo& io,
-                            std::string& record, std::string& missing) {
+// The key record to replay: given, or encoded from the capture; the empty text with the
+// reason in `missing` when there is none to show. Refused with the exit code.
+Result<std::string, int> RecordOf(const CommandArgs& args, const std::string& captureText,
+                                  CommandIo& io, std::string& missing) {
     if (const auto given = args.Option("--record")) {
         std::error_code error;
         if (format::IsHexText(*given) && !std::filesystem::exists(*given, error)) {
-            record = *given;
-        } else if (const auto text = ReadInputText(*given, io, kName)) {
-            record = WithoutWhiteSpace(*text);
-        } else {
-            return kExitBadInput;
+            return *given;
         }
-        return std::nullopt;
+        if (const auto text = ReadInputText(*given, io, kName)) {
+            return WithoutWhiteSpace(*text);
+        }
+        return Fail(kExitBadInput);
     }
     if (!args.Option("--styles")) {
         missing = "no key record given";
-        return std::nullopt;
+        return std::string();
     }
     CommandArgs request = args;
     request.options.try_emplace("--key", "00");
-    EncodeRequest encode;
-    if (const auto failed = ReadEncodeRequest(request, io, kName, encode)) {
-        return failed;
+    const auto encode = ReadEncodeRequest(request, io, kName);
+    if (!encode) {
+        return Fail(encode.error());
     }
-    const std::string body = format::CaptureTextBody(captureText);
+    const auto body = format::CaptureTextBody(captureText);
     encoder::EncoderState state;
-    record = encoder::EncodeLearnedCode(body, encode.keyCode, encode.stylesPath, state);
-    if (record.empty()) {
+    const auto encoded = encoder::EncodeLearnedCode(body.value_or(std::string()), encode->keyCode,
+                                                    encode->stylesPath, state);
+    if (!encoded) {
         missing = "no code style fits the capture";
+        return std::string();
     }
-    return std::nullopt;
+    return encoded->record;
 }
 
 std::optional<double> Measure(const CommandArgs& args, const char* option, double fallback) {
@@ -130,15 +134,15 @@ int RunPlot(const std::vector<std::string>& given, CommandIo& io) {
             args.push_back(given[i]);
         }
     }
-    CommandArgs parsed;
-    std::string input;
-    if (const auto failed =
-            ParseArgsAndReadInput(args,
-                                  {"--record", "--styles", "--key", "--format", "--carrier",
-                                   "--button", "--title", "--width", "--height"},
-                                  io, kName, parsed, input)) {
-        return *failed;
+    const auto input =
+        ParseArgsAndReadInput(args,
+                              {"--record", "--styles", "--key", "--format", "--carrier", "--button",
+                               "--title", "--width", "--height"},
+                              io, kName);
+    if (!input) {
+        return input.error();
     }
+    const CommandArgs& parsed = input->args;
     if (!output && !text) {
         return BadInput(io, kName, "-o FILE.svg or --text is needed");
     }
@@ -152,15 +156,17 @@ int RunPlot(const std::vector<std::string>& given, CommandIo& io) {
     if (!width || !height) {
         return BadInput(io, kName, "--width and --height take 200 to 20000 pixels");
     }
-    std::string captureText;
-    if (const auto failed = CaptureTextOf(parsed, input, io, captureText)) {
-        return *failed;
+    const auto captureTextOf = CaptureTextOf(parsed, input->text, io);
+    if (!captureTextOf) {
+        return captureTextOf.error();
     }
-    std::string record;
+    const std::string& captureText = *captureTextOf;
     signalplot::PlotInput plotInput;
-    if (const auto failed = RecordOf(parsed, captureText, io, record, plotInput.replayMissing)) {
-        return *failed;
+    const auto recordOf = RecordOf(parsed, captureText, io, plotInput.replayMissing);
+    if (!recordOf) {
+        return recordOf.error();
     }
+    const std::string& record = *recordOf;
     const auto capture = signalplot::SignalOfCaptureText(captureText);
     plotInput.captured = capture->durationsUs;
     plotInput.carrierHz = capture->carrierHz;

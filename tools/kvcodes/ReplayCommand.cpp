@@ -24,10 +24,9 @@ int RunReplay(const std::vector<std::string>& args, CommandIo& io) {
     if (!text) {
         return kExitBadInput;
     }
-    std::string why;
-    const std::optional<codestyle::KeyRecordModel> record = codestyle::ParseKeyRecord(*text, &why);
+    const Result<codestyle::KeyRecordModel> record = codestyle::ParseKeyRecord(*text);
     if (!record) {
-        io.err << "kvcodes replay: " << why << '\n';
+        io.err << "kvcodes replay: " << record.error() << '\n';
         return kExitBadInput;
     }
     const std::vector<std::int64_t> signal = codestyle::ReplayKeyRecord(*record);

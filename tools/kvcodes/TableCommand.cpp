@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
 #include "tools/kvcodes/CommandArgs.h"
 #include "tools/kvcodes/StylesIo.h"
 #include "workflow/KeyCodeTable.h"
@@ -12,20 +13,11 @@ namespace {
 
 constexpr const char* kName = "table";
 
-// A data block as stored at its entry's offset, or what of it lies inside.
-std::string_view StoredBlock(std::string_view image, int offset, int length) {
-    const std::size_t start = 2 * static_cast<std::size_t>(offset);
-    if (start >= image.size()) {
-        return {};
-    }
-    return image.substr(start, 2 * static_cast<std::size_t>(length));
-}
-
-void PrintTable(const workflow::KeyCodeTableImage& table, std::ostream& out) {
+void PrintTable(const format::KeyCodeTableImage& table, std::ostream& out) {
     out << "bytes " << table.bytes << '\n';
     out << "pairs " << table.pairs.size() << '\n';
-    for (const std::string& pair : table.pairs) {
-        out << "  pair " << pair.substr(0, 2) << ' ' << pair.substr(2, 2) << '\n';
+    for (const format::KeyCodePair& pair : table.pairs) {
+        out << "  pair " << pair.first << ' ' << pair.second << '\n';
     }
     out << "entries " << table.entries.size() << '\n';
     for (const auto& entry : table.entries) {
@@ -34,11 +26,9 @@ void PrintTable(const workflow::KeyCodeTableImage& table, std::ostream& out) {
             << '+' << entry.secondLength << '\n';
         // A first block of one or two bytes is not stored; its offset means nothing.
         if (entry.firstLength >= 3) {
-            out << "    first  " << StoredBlock(table.image, entry.firstOffset, entry.firstLength)
-                << '\n';
+            out << "    first  " << table.DataBlock(entry.firstOffset, entry.firstLength) << '\n';
         }
-        out << "    second " << StoredBlock(table.image, entry.secondOffset, entry.secondLength)
-            << '\n';
+        out << "    second " << table.DataBlock(entry.secondOffset, entry.secondLength) << '\n';
     }
 }
 
@@ -51,7 +41,7 @@ int Show(const CommandArgs& args, CommandIo& io) {
         return kExitBadInput;
     }
     const std::string text = WithoutWhiteSpace(*input);
-    const auto table = workflow::ParseKeyCodeTable(text);
+    const auto table = format::ParseKeyCodeTable(text);
     const auto states = workflow::KeyStatesFromTable(text);
     if (!table || !states) {
         return BadInput(io, "table show",
@@ -63,10 +53,9 @@ int Show(const CommandArgs& args, CommandIo& io) {
         io.out << ' ' << entry;
     }
     io.out << '\n';
-    const workflow::TableFault fault = workflow::CheckKeyCodeTable(text);
-    io.out << "check " << (fault == workflow::TableFault::None ? "writable" : "not writable: ")
-           << (fault == workflow::TableFault::None ? "" : workflow::DescribeTableFault(fault))
-           << '\n';
+    const format::TableFault fault = format::CheckKeyCodeTable(text);
+    io.out << "check " << (fault == format::TableFault::None ? "writable" : "not writable: ")
+           << (fault == format::TableFault::None ? "" : format::DescribeTableFault(fault)) << '\n';
     return kExitResult;
 }
 
@@ -92,16 +81,17 @@ int Merge(const CommandArgs& args, CommandIo& io) {
     if (!table || !record) {
         return kExitBadInput;
     }
-    const workflow::MergeOutcome merged = workflow::MergeKeyRecordWithReason(*table, *record);
-    switch (merged.refusal) {
-        case workflow::MergeRefusal::None:
-            io.out << merged.table << '\n';
-            return kExitResult;
+    const auto merged = workflow::MergeKeyRecord(*table, *record);
+    if (merged) {
+        io.out << *merged << '\n';
+        return kExitResult;
+    }
+    switch (merged.error()) {
         case workflow::MergeRefusal::TooManyEntries:
         case workflow::MergeRefusal::TooLarge:
-            return NoResult(io, "table merge", workflow::DescribeMergeRefusal(merged.refusal));
+            return NoResult(io, "table merge", workflow::DescribeMergeRefusal(merged.error()));
         default:
-            return BadInput(io, "table merge", workflow::DescribeMergeRefusal(merged.refusal));
+            return BadInput(io, "table merge", workflow::DescribeMergeRefusal(merged.error()));
     }
 }
 
