@@ -13,6 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto parts = SplitCaptureText(*text);
     KV_FUZZ_CHECK(parts.has_value(), *text);
     KV_FUZZ_CHECK(parts->frames > 0, *text);
-    KV_FUZZ_CHECK(CaptureTextBody(*text) == parts->body, *text);
+    const kv::Result<std::string> body = CaptureTextBody(*text);
+    KV_FUZZ_CHECK(body.has_value() && *body == parts->body, *text);
     return 0;
 }
