@@ -2,6 +2,7 @@
 
 #include "format/CaptureText.h"
 #include "format/HexText.h"
+#include "format/KeyRecord.h"
 #include "inference/KeyLearning.h"
 
 namespace kv::workflow {
@@ -15,13 +16,26 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 std::string InferringConverter::Convert(const std::string& request) {
     explanation_.clear();
+    std::string refusal;
     if (external_.Available()) {
         std::string record = external_.Convert(request);
-        if (!record.empty()) {
+        // The external library's record is as untrusted as a capture: one whose fields do not
+        // read back would put a key into the remote's table that the remote cannot send.
+        const Result<format::KeyRecord> read = format::ReadKeyRecord(record);
+        if (read) {
             explanation_ = "converted by the external converter";
             return record;
         }
+        if (!record.empty()) {
+            refusal = "the external converter's record was refused: " + read.error() + "; ";
+        }
     }
+    std::string inferred = Infer(request);
+    explanation_.insert(0, refusal);
+    return inferred;
+}
+
+std::string InferringConverter::Infer(const std::string& request) {
     const std::string_view text = request;
     const auto keyCode = format::ReadHexField(text, kRequestStart.size(), 2);
     const std::size_t bar = text.find('|', kRequestStart.size());

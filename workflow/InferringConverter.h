@@ -8,7 +8,8 @@
 namespace kv::workflow {
 
 // The program's own converter in the converter slot: it first asks the external converter
-// library (when one is installed), and when that gives nothing, infers a code style from the
+// library (when one is installed), and when that gives nothing or a record whose fields do not
+// read back, infers a code style from the
 // capture the request carries and encodes the capture with it (see inference/StyleInference.h).
 class InferringConverter final : public ExternalConverter {
   public:
@@ -19,6 +20,9 @@ class InferringConverter final : public ExternalConverter {
     std::string LastExplanation() const override { return explanation_; }
 
   private:
+    // The converter of our own: a style inferred from the capture in the request.
+    std::string Infer(const std::string& request);
+
     ExternalConverter& external_;
     encoder::EncoderState state_;
     std::string explanation_;

@@ -21,6 +21,12 @@ struct CommandCase {
     std::string errPart;  // a part of the message, for the cases that fail
 };
 
+// A key record the remote can store for key 05: one layout, a sequence of two frames, one
+// symbol (a mark and a space), three bytes of second part; and the table it makes alone.
+const std::string kStoredRecord = "000105C70A00121C00030E1200260000000012006400C0000102C585010203";
+const std::string kStoredRecordAsTable =
+    "000105CF0A00121C00030E1200260000000012006400C0000102C585010203\n";
+
 class KvcodesCommand : public KvcodesTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(KvcodesCommand, ExitsAndWritesAsExpected) {
@@ -67,13 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"MergeRecordSplitOverArguments",
                     "table merge 0000 000105C70A0003 0D 00 02 A1B2C3D4E5", "", 2, "",
                     "needs TABLE and RECORD"},
-        CommandCase{"MergeHexArguments", "table merge 0000 000105C70A00030D0002A1B2C3D4E5", "", 0,
-                    "000105CF0A00030D0002A1B2C3D4E5\n", ""},
-        CommandCase{"MergeTableFromStandardInput", "table merge - 000105C70A00030D0002A1B2C3D4E5",
-                    "00\n00\n", 0, "000105CF0A00030D0002A1B2C3D4E5\n", ""},
-        CommandCase{"MergeDamagedTable", "table merge 0300 000105C70A00030D0002A1B2C3D4E5", "", 2,
-                    "", "damaged"},
+        CommandCase{"MergeHexArguments", "table merge 0000 " + kStoredRecord, "", 0,
+                    kStoredRecordAsTable, ""},
+        CommandCase{"MergeTableFromStandardInput", "table merge - " + kStoredRecord, "00\n00\n", 0,
+                    kStoredRecordAsTable, ""},
+        CommandCase{"MergeDamagedTable", "table merge 0300 " + kStoredRecord, "", 2, "", "damaged"},
         CommandCase{"MergeUnreadableRecord", "table merge 0000 0001", "", 2, "", "cannot be read"},
+        // Its sequence element names layout 1 of a record with one layout.
+        CommandCase{
+            "MergeRecordTheRemoteCannotSend",
+            "table merge 0000 000105C70A00121C00030E1200260000000012006400C0010102C585010203", "",
+            2, "", "names a layout the record does not have"},
         CommandCase{"MergeBothFromStandardInput", "table merge - -", "", 2, "", "only one"},
         CommandCase{"TableWithoutVerb", "table", "", 2, "", "show"},
         CommandCase{"TableShowDamaged", "table show", "05", 2, "", "not hex"},
@@ -202,8 +212,8 @@ class KvcodesFiles : public KvcodesTest {};
 TEST_F(KvcodesFiles, ReadTheirInputFromFiles) {
     Write("raw.txt", kRaw + std::string(40, '\0'));
     EXPECT_EQ(Run("capture-text raw.txt").out, "12512001B013A0070FEFE0014EDED\n");
-    Write("record.txt", "0001 05C7 0A00 030D 0002\nA1B2C3 D4E5\n");
-    EXPECT_EQ(Run("table merge 0000 record.txt").out, "000105CF0A00030D0002A1B2C3D4E5\n");
+    Write("record.txt", "0001 05C7 0A00 121C 0003\n0E1200260000000012006400C0000102C585\n010203\n");
+    EXPECT_EQ(Run("table merge 0000 record.txt").out, kStoredRecordAsTable);
 }
 
 TEST_F(KvcodesFiles, MergeThatWouldOverflowTheRemoteHasNoResult) {
@@ -212,8 +222,8 @@ TEST_F(KvcodesFiles, MergeThatWouldOverflowTheRemoteHasNoResult) {
     for (int key = 0; key < 46; ++key) {
         char code[3];
         std::snprintf(code, sizeof code, "%02X", key);
-        const std::string record =
-            std::string("0001") + code + "C70A00030D007F" + "A1B2C3" + std::string(254, 'E');
+        const std::string record = std::string("0001") + code + "C70A00121C007F" +
+                                   "0E1200260000000012006400C0000102C585" + std::string(254, 'E');
         const RunResult result = Run("table merge " + table + " " + record);
         if (result.exitCode != 0) {
             EXPECT_EQ(result.exitCode, 1) << result.err;

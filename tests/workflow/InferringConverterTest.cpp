@@ -4,6 +4,7 @@
 
 #include "device/SignalSynthesiser.h"
 #include "format/CaptureText.h"
+#include "format/KeyRecord.h"
 #include "tests/workflow/WorkflowFakes.h"
 #include "workflow/InferringConverter.h"
 
@@ -25,14 +26,49 @@ std::string SonyCaptureText() {
     return format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 4})).value();
 }
 
+// A record of the remote's layout for key 1C, as an external converter might give it.
+std::string ExternalRecord() {
+    format::KeyRecord record;
+    record.keyCode = 0x1C;
+    record.carrierByte = 0x26;
+    record.layoutCount = 1;
+    record.sequenceLength = 2;
+    record.sequenceTable = {{.time = 100, .period = false, .layout = 0}};
+    record.symbols = {{0xC5, 0x85}};  // a mark and a space of 6 steps
+    record.secondPart = {0x01, 0x02, 0x03};
+    return format::WriteKeyRecord(record).value();
+}
+
 TEST(InferringConverter, AsksTheExternalConverterFirst) {
     FakeConverter external;
     external.installed = true;
-    external.reply = "0001 1C C7 external record";
+    external.reply = ExternalRecord();
     InferringConverter converter(external);
     EXPECT_TRUE(converter.Available());
     EXPECT_EQ(converter.Convert(RequestFor(SonyCaptureText())), external.reply);
     EXPECT_EQ(external.requests.size(), 1u);
+    EXPECT_EQ(converter.LastExplanation(), "converted by the external converter");
+}
+
+// An external record that does not read back never reaches the table: the capture is inferred
+// instead, and the explanation says why the external one was refused.
+TEST(InferringConverter, RefusesAnExternalRecordWhoseFieldsDoNotReadBack) {
+    const std::string valid = ExternalRecord();
+    std::string namesAMissingLayout = valid;
+    namesAMissingLayout.replace(2 * 23, 2, "01");  // the sequence's element names layout 1 of 1
+    for (const std::string& reply : {std::string("0001 1C C7 external record"),
+                                     valid.substr(0, valid.size() - 2), namesAMissingLayout}) {
+        FakeConverter external;
+        external.installed = true;
+        external.reply = reply;
+        InferringConverter converter(external);
+        const std::string record = converter.Convert(RequestFor(SonyCaptureText()));
+        EXPECT_NE(record, reply);
+        EXPECT_TRUE(format::ReadKeyRecord(record).has_value()) << record;
+        EXPECT_EQ(
+            converter.LastExplanation().rfind("the external converter's record was refused", 0), 0u)
+            << converter.LastExplanation();
+    }
 }
 
 TEST(InferringConverter, InfersWhenTheExternalConverterGivesNothingOrIsMissing) {

@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <optional>
 #include <ostream>
 
 #include "format/HexText.h"
 #include "format/KeyCodeTable.h"
+#include "format/KeyRecord.h"
 #include "tools/kvcodes/CommandArgs.h"
 #include "tools/kvcodes/StylesIo.h"
 #include "workflow/KeyCodeTable.h"
@@ -69,6 +71,21 @@ std::optional<std::string> TextArgument(const std::string& arg, CommandIo& io) {
     return text ? std::optional<std::string>(WithoutWhiteSpace(*text)) : std::nullopt;
 }
 
+// A record that stores a key (both parts present) must read back field by field: the table
+// merge itself only moves the parts, and would store a key the remote cannot send. A record
+// with a part left out removes its key and carries nothing else to check.
+std::optional<std::string> WhyRecordCannotBeStored(std::string_view record) {
+    const auto parts = format::ReadKeyRecordParts(record);
+    if (!parts || parts->firstPartBytes == 0 || parts->secondPartBytes == 0) {
+        return std::nullopt;
+    }
+    const auto read = format::ReadKeyRecord(record);
+    if (read) {
+        return std::nullopt;
+    }
+    return "the key record cannot be stored: " + read.error();
+}
+
 int Merge(const CommandArgs& args, CommandIo& io) {
     if (args.positional.size() != 3) {
         return BadInput(io, "table merge", "needs TABLE and RECORD");
@@ -80,6 +97,9 @@ int Merge(const CommandArgs& args, CommandIo& io) {
     const auto record = TextArgument(args.positional[2], io);
     if (!table || !record) {
         return kExitBadInput;
+    }
+    if (const auto why = WhyRecordCannotBeStored(*record)) {
+        return BadInput(io, "table merge", *why);
     }
     const auto merged = workflow::MergeKeyRecord(*table, *record);
     if (merged) {
