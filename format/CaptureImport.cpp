@@ -15,6 +15,11 @@ constexpr double kLongestDurationUs = static_cast<double>(kLongestLevelUs);
 // A space at least this long is stored as overflow chunks and becomes the gap
 // that ends a frame.
 constexpr double kFrameGapMinUs = 10981.0;
+// The shortest space the remote's receiver reports is 58 µs: a demodulating receiver needs a
+// few carrier cycles of silence before its output ends a burst. A shorter space in a recording
+// (a converted Pronto code with a gap of one carrier period, a noisy capture) never reached a
+// receiver: the marks on either side were one burst to it.
+constexpr double kShortestSeenSpaceUs = 58.0;
 // One Pronto frequency unit: the period of a 4.145146 MHz clock.
 constexpr double kProntoUnitUs = 0.241246;
 
@@ -339,6 +344,21 @@ Result<MeasuredSignal> ParseMeasuredSignal(std::string_view text, TimingFormat f
     return Fail("unknown format");
 }
 
+std::vector<double> AsReceived(std::vector<double> durations) {
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i + 1 < durations.size(); i += 2) {
+        if (durations[i] < kShortestSeenSpaceUs) {
+            durations[kept - 1] += durations[i] + durations[i + 1];
+        } else {
+            durations[kept] = durations[i];
+            durations[kept + 1] = durations[i + 1];
+            kept += 2;
+        }
+    }
+    durations.resize(std::min(kept, durations.size()));
+    return durations;
+}
+
 bool IsImportableCarrier(int carrierHz) {
     return carrierHz == 0 || (carrierHz >= 12000 && carrierHz < 255500);
 }
@@ -352,6 +372,7 @@ Result<std::string> CaptureWordsFromSignal(const std::vector<double>& durationsU
     if (durations.size() % 2 == 0) {
         return Fail("a signal is marks and spaces, a mark first and last");
     }
+    durations = AsReceived(std::move(durations));
     Result<std::string> words = EncodeCaptureWords(durations, carrierKHz);
     if (words) {
         return words;

@@ -49,4 +49,9 @@ bool IsImportableCarrier(int carrierHz);
 // or the signal holds no mark, or the carrier is not importable.
 Result<std::string> CaptureWordsFromSignal(const std::vector<double>& durationsUs, int carrierHz);
 
+// The signal (marks and spaces, a mark first) as a demodulating receiver passes it on: a space
+// too short for the receiver to end a burst joins the marks around it into one. The capture is
+// made of the signal as received.
+std::vector<double> AsReceived(std::vector<double> durations);
+
 }  // namespace kv::format

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "format/CaptureImport.h"
@@ -207,16 +208,32 @@ std::vector<int> Tokens(std::string_view body) {
 
 TEST(CaptureWordsFromSignal, GiveBackTheSameMicroseconds) {
     // Short and long marks and spaces, up to the longest mark of two words.
-    const Durations durations = {9000, 4500, 1, 57, 58, 10980, 10864, 100, 10865, 200, 21786};
+    const Durations durations = {9000,  4500,  1,   58,    58,  57,   3,
+                                 10980, 10864, 100, 10865, 200, 21786};
     const std::string text = CaptureToHex(*CaptureWordsFromSignal(durations, 38000)).value();
     const auto parts = SplitCaptureText(text);
     ASSERT_TRUE(parts.has_value()) << text;
     EXPECT_EQ(parts->carrier, "26");
     const std::vector<int> tokens = Tokens(parts->body);
-    // Spaces below the receiver's 58 us come back as 58 us.
-    const std::vector<int> expected = {9000, 4500,  1,   58,    58,     10980, 10864,
-                                       100,  10865, 200, 21786, 0xFEFE, 0x14,  0xEDED};
+    // The receiver's shortest space, 58 us, stays; a shorter one was never seen by a receiver,
+    // and the marks around it come back as one.
+    const std::vector<int> expected = {9000, 4500,  1,   58,    58 + 57 + 3, 10980, 10864,
+                                       100,  10865, 200, 21786, 0xFEFE,      0x14,  0xEDED};
     EXPECT_EQ(tokens, expected);
+}
+
+TEST(AsReceived, JoinsTheMarksAroundASpaceNoReceiverSees) {
+    const std::pair<Durations, Durations> cases[] = {
+        {{9000, 4500, 560}, {9000, 4500, 560}},
+        {{560}, {560}},
+        // A converted Pronto lead mark, cut by one period of its 41.9 kHz carrier.
+        {{16026, 24, 4371, 6807, 2293}, {20421, 6807, 2293}},
+        {{500, 10, 500, 20, 500, 600, 500}, {1530, 600, 500}},
+        {{500, 600, 500, 57, 1}, {500, 600, 558}},
+    };
+    for (const auto& [signal, received] : cases) {
+        EXPECT_EQ(AsReceived(signal), received);
+    }
 }
 
 TEST(CaptureWordsFromSignal, LongSpacesBecomeFrameGaps) {

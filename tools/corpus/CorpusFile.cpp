@@ -355,7 +355,7 @@ std::vector<double> ReceivedDurations(const CorpusCapture& capture) {
     if (durations.size() % 2 == 0 && !durations.empty()) {
         durations.pop_back();
     }
-    return durations;
+    return format::AsReceived(std::move(durations));
 }
 
 std::string CaptureWordsOf(const CorpusCapture& capture) {

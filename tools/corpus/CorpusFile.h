@@ -48,7 +48,8 @@ class CorpusFile {
 // the same result.
 bool ParseCorpusLine(std::string_view line, CorpusCapture& capture);
 
-// The durations a receiver hands on: those of the capture without a space after the last mark.
+// The durations a receiver hands on: those of the capture without a space after the last mark,
+// spaces too short for a receiver joined into their marks (format::AsReceived).
 std::vector<double> ReceivedDurations(const CorpusCapture& capture);
 
 // The raw capture words the remote would hold for the received durations; a carrier the capture
