@@ -50,9 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& text = *captureText;
     const auto parts = SplitCaptureText(text);
     KV_FUZZ_CHECK(parts.has_value(), *words);
-    // The first token of the body is the first mark in whole microseconds, as far as the
-    // remote's two capture words for a mark hold it.
-    const double first = std::min(std::nearbyint(durations.front()), kLongestCapturedMarkUs);
+    // The first token of the body is the first mark as received, in whole microseconds, as far
+    // as the remote's two capture words for a mark hold it.
+    std::vector<double> whole;
+    for (const double duration : durations) {
+        whole.push_back(std::nearbyint(duration));
+    }
+    const double first = std::min(AsReceived(std::move(whole)).front(), kLongestCapturedMarkUs);
     if (first >= 1 && parts->body.size() >= 4) {
         const int token = std::stoi(std::string(parts->body.substr(0, 4)), nullptr, 16);
         KV_FUZZ_CHECK(std::abs(token - first) <= 1, std::to_string(first) + " → " + text);
