@@ -620,7 +620,8 @@ CodeStyleSource CompileCodeStyleSource(std::string_view jsonText) {
                 Fail("name", "another style already has this name");
             }
             if (const std::string reason = CheckStyleEncodable(entry.style); !reason.empty()) {
-                source.error = label + ": " + reason;
+                source.error = label;
+                source.error.append(": ").append(reason);
                 source.entries.clear();
                 return source;
             }

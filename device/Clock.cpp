@@ -12,6 +12,8 @@ TimeOfDay SystemClock::Now() {
     return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
 }
 
-void SystemClock::Pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+void SystemClock::Pause(std::chrono::milliseconds duration) {
+    std::this_thread::sleep_for(duration);
+}
 
 }  // namespace kv::device

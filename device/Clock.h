@@ -17,7 +17,7 @@ struct TimeOfDay {
 // Time as the workers see it: passed in so that tests can cross midnight or a
 // time limit without waiting.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual TimeOfDay Now() = 0;
     virtual void Pause(std::chrono::milliseconds duration) = 0;
@@ -25,7 +25,7 @@ public:
 
 // The machine's own local time and a real pause.
 class SystemClock final : public Clock {
-public:
+  public:
     TimeOfDay Now() override;
     void Pause(std::chrono::milliseconds duration) override;
 };

@@ -6,7 +6,7 @@ namespace kv::device {
 
 // Runs work on the user-interface thread on a worker's behalf.
 class UiDispatcher {
-public:
+  public:
     virtual ~UiDispatcher() = default;
     // Queues the task and returns at once.
     virtual void post(std::function<void()> task) = 0;

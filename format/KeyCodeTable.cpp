@@ -157,7 +157,8 @@ TableFault CheckKeyCodeTable(std::string_view text) {
             if (length > kMaxDataBlockBytes) {
                 return TableFault::BlockTooLong;
             }
-            if (static_cast<std::size_t>(offset + length) > table->bytes) {
+            if (static_cast<std::size_t>(offset) + static_cast<std::size_t>(length) >
+                table->bytes) {
                 return TableFault::BlockOutsideImage;
             }
             if (length >= 3 && static_cast<std::size_t>(offset) < table->entriesEnd) {

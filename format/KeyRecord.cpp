@@ -42,7 +42,8 @@ constexpr int kMaxSymbols = 4;
 using Bytes = std::vector<std::uint8_t>;
 
 std::size_t SequenceEntryCount(int sequenceLength, int tailCount) {
-    return static_cast<std::size_t>((sequenceLength > 1 ? sequenceLength - 1 : 0) + tailCount);
+    const int count = (sequenceLength > 1 ? sequenceLength - 1 : 0) + tailCount;
+    return static_cast<std::size_t>(count);
 }
 
 bool InRange(std::int64_t value, std::int64_t low, std::int64_t high) {
@@ -291,9 +292,10 @@ Result<KeyRecordParts> ReadKeyRecordParts(std::string_view text) {
     parts.firstPartBytes = static_cast<int>(*firstLength);
     parts.secondPartBytes = static_cast<int>(*secondLength);
     const std::string_view data = text.substr(2 * kFirstPartAt);
-    const std::size_t firstChars = 2 * *firstLength;
+    const std::size_t firstChars = 2 * std::size_t{*firstLength};
     parts.firstPart = data.substr(0, firstChars);
-    parts.secondPart = data.substr(std::min(firstChars, data.size()), 2 * *secondLength);
+    parts.secondPart =
+        data.substr(std::min(firstChars, data.size()), 2 * std::size_t{*secondLength});
     return parts;
 }
 

@@ -430,7 +430,9 @@ std::optional<std::vector<ElementTime>> ElementTimesOf(std::span<const CapturedF
             const auto gapAmount =
                 static_cast<std::uint32_t>(codestyle::RoundToInteger(gapSum / n * 100.0) + 50);
             const auto fits = [&](std::uint32_t amount, bool period) {
-                const long double v = amount / 100;
+                // Compared in whole milliseconds, the hundredths cut off.
+                const std::uint32_t wholeMs = amount / 100;
+                const long double v = wholeMs;
                 for (const CapturedFrame* frame : checked) {
                     const long double x =
                         period ? PeriodUs(*frame) : static_cast<long double>(frame->gapMs);
@@ -515,8 +517,8 @@ std::optional<Plan> PlanSequence(const std::vector<int>& ids, std::span<const Ca
         for (int repeat = 1; repeat < length; ++repeat) {
             bool cycles = true;
             for (int p = length; p < n && cycles; ++p) {
-                cycles = ids[static_cast<std::size_t>(p)] ==
-                         ids[static_cast<std::size_t>(length - repeat + (p - length) % repeat)];
+                const int inCycle = length - repeat + (p - length) % repeat;
+                cycles = ids[static_cast<std::size_t>(p)] == ids[static_cast<std::size_t>(inCycle)];
             }
             if (!cycles) {
                 continue;

@@ -33,7 +33,7 @@ inline constexpr std::string_view kTableFileFormat = "kvlearn key-code table";
 inline constexpr int kTableFileVersion = 1;
 // Far more than the largest table with every field; a larger file is refused
 // before it is parsed.
-inline constexpr std::size_t kMaxTableFileBytes = 256 * 1024;
+inline constexpr std::size_t kMaxTableFileBytes = std::size_t{256} * 1024;
 
 struct TableFile {
     RemoteSummary remote;                // the remote the table was read from

@@ -68,7 +68,7 @@ bool Marked(const Segment& segment) {
 }
 
 std::string DurationText(const Segment& segment) {
-    return segment.gap ? FormatMilliseconds(segment.durationUs)
+    return segment.gap ? FormatMilliseconds(static_cast<double>(segment.durationUs))
                        : std::to_string(segment.durationUs);
 }
 
@@ -111,7 +111,8 @@ void DrawLane(const SignalPlot& plot, const PlotLane& lane, const LaneGeometry& 
 
 // 1, 2 or 5 times a power of ten microseconds, so that labelled ticks stand far enough apart.
 double TickStep(const PlotView& view) {
-    const double usPerPixel = (view.toUs - view.fromUs) / std::max(1.0, Right(view) - kPlotLeft);
+    const double usPerPixel =
+        static_cast<double>(view.toUs - view.fromUs) / std::max(1.0, Right(view) - kPlotLeft);
     const double wanted = usPerPixel * kMinTickSpacing;
     double step = 1;
     while (step < wanted) {
@@ -130,8 +131,12 @@ void DrawAxis(const PlotView& view, const LaneGeometry& lastLane, PlotPicture& p
     const double axisY = lastLane.top + lastLane.height + 2;
     picture.lines.push_back(PlotLine{kPlotLeft, axisY, Right(view), axisY, kAxisInk, 1});
     const double step = TickStep(view);
-    for (double t = std::ceil(static_cast<double>(view.fromUs) / step) * step; t <= view.toUs;
-         t += step) {
+    const double first = std::ceil(static_cast<double>(view.fromUs) / step) * step;
+    // Counted in whole steps rather than summed, so that the ticks end even where a step is
+    // lost in the rounding of a very large time.
+    const double steps = std::floor((static_cast<double>(view.toUs) - first) / step);
+    for (std::int64_t i = 0; static_cast<double>(i) <= steps; ++i) {
+        const double t = first + static_cast<double>(i) * step;
         const double x = XAt(view, t);
         picture.lines.push_back(PlotLine{x, top, x, axisY, kGrid, 1});
         picture.lines.push_back(PlotLine{x, axisY, x, axisY + 4, kAxisInk, 1});
@@ -147,7 +152,7 @@ void DrawFrameStarts(const SignalPlot& plot, const PlotView& view, const PlotTex
     double lastLabel = -1e9;
     for (std::size_t f = 0; f < lane.frames.size(); ++f) {
         const double start = static_cast<double>(lane.frames[f].startUs);
-        if (start < view.fromUs || start > view.toUs) {
+        if (start < static_cast<double>(view.fromUs) || start > static_cast<double>(view.toUs)) {
             continue;
         }
         const double x = XAt(view, start);

@@ -67,7 +67,8 @@ std::string WithTable(const std::string& table) {
     Json document = MasterJson();
     document["table"] = table;
     document["checksum"] = TableChecksum(table);
-    document["keyStates"] = workflow::KeyStatesFromTable(table).value_or(std::vector<std::string>{});
+    document["keyStates"] =
+        workflow::KeyStatesFromTable(table).value_or(std::vector<std::string>{});
     return document.dump();
 }
 

@@ -33,6 +33,6 @@ bool RegisterCommand(const Command& command);
 
 #define KVCODES_CONCAT_(a, b) a##b
 #define KVCODES_CONCAT(a, b) KVCODES_CONCAT_(a, b)
-#define KVCODES_COMMAND(...)                                                      \
+#define KVCODES_COMMAND(...)                                                         \
     [[maybe_unused]] static const bool KVCODES_CONCAT(kvcodesRegistered, __LINE__) = \
         ::kv::tools::RegisterCommand(::kv::tools::Command{__VA_ARGS__})
