@@ -70,6 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"ImportBadNumber", "import", "9000 x", 2, "", "'x'"},
         CommandCase{"ImportUnknownOption", "import --speed 3", "9000", 2, "", "unknown option"},
         CommandCase{"ImportOptionWithoutValue", "import --carrier", "9000", 2, "", "needs a value"},
+        // A value left out takes the next word: refused before standard input is read.
+        CommandCase{"ImportCarrierTakingTheFile", "import --carrier timings.txt", "9000", 2, "",
+                    "--carrier needs a number"},
+        CommandCase{"ImportOptionFollowedByOption", "import --carrier --format mode2", "9000", 2,
+                    "", "--carrier needs a value"},
+        CommandCase{"LearnKeyTakingTheFile", "learn --styles QD01.csl --key timings.txt", "9000", 2,
+                    "", "--key needs a key code"},
         CommandCase{"MergeRecordSplitOverArguments",
                     "table merge 0000 000105C70A0003 0D 00 02 A1B2C3D4E5", "", 2, "",
                     "needs TABLE and RECORD"},
@@ -126,6 +133,82 @@ INSTANTIATE_TEST_SUITE_P(
                     "larger than"},
         CommandCase{"MergeEndlessTable", "table merge /dev/zero 000105C70A00030D0002A1B2C3D4E5", "",
                     2, "", "larger than"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// -v and --verbose, before or after the subcommand, add what the steps found
+// on standard error and change nothing else.
+TEST_F(KvcodesTest, VerboseSaysWhatTheImportFound) {
+    const std::string timings = "9000 4500 560 560 560 1690 560 40000";
+    const RunResult plain = Run("import", timings);
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    for (const char* arguments : {"-v import", "import --verbose"}) {
+        const RunResult verbose = Run(arguments, timings);
+        EXPECT_EQ(verbose.exitCode, 0) << arguments;
+        EXPECT_EQ(verbose.out, plain.out) << arguments;
+        EXPECT_NE(verbose.err.find("timings input, 8 durations, carrier 38000 Hz"),
+                  std::string::npos)
+            << arguments << ": " << verbose.err;
+    }
+}
+
+// Error messages quote the input they could not read; its bytes reach the
+// terminal only as printable text.
+struct BinaryInputCase {
+    const char* name;
+    std::string arguments;
+    std::string input;
+};
+
+class KvcodesBinaryInput : public KvcodesTest,
+                           public ::testing::WithParamInterface<BinaryInputCase> {};
+
+TEST_P(KvcodesBinaryInput, IsNeverEchoedRaw) {
+    const RunResult result = Run(GetParam().arguments, GetParam().input);
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    ASSERT_FALSE(result.err.empty());
+    for (const char c : result.err.substr(0, result.err.size() - 1)) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "byte " << int(byte) << " in " << result.err;
+    }
+    EXPECT_EQ(result.err.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, KvcodesBinaryInput,
+    ::testing::Values(
+        BinaryInputCase{"timings", "import", std::string("9000 4500 \x01\xff\x1b[31m", 16)},
+        BinaryInputCase{"pronto", "import --format pronto", std::string("0000 006D \x80\x07", 12)},
+        BinaryInputCase{"flipper_button", "import --format flipper --button \"$(printf '\\033')\"",
+                        "Filetype: IR signals file\nname: Power\ntype: raw\nfrequency: 36000\n"
+                        "duty_cycle: 0.33\ndata: 9000 4500 560\n"},
+        BinaryInputCase{"unknown_command", "\"$(printf 'x\\001\\377')\"", ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// eval reads a corpus of captures: one with none to read is bad input.
+struct EvalCorpusCase {
+    const char* name;
+    std::string corpus;  // written as corpus.jsonl; null text: no file at all
+    bool present;
+};
+
+class KvcodesEvalCorpus : public KvcodesTest,
+                          public ::testing::WithParamInterface<EvalCorpusCase> {};
+
+TEST_P(KvcodesEvalCorpus, WithoutCapturesExitsTwo) {
+    if (GetParam().present) {
+        Write("corpus.jsonl", GetParam().corpus);
+    }
+    const RunResult result =
+        Run(std::string("eval --styles '") + KV_STYLE_LIBRARY_FILE + "' corpus.jsonl");
+    EXPECT_EQ(result.exitCode, 2) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("corpus.jsonl"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpora, KvcodesEvalCorpus,
+    ::testing::Values(EvalCorpusCase{"missing", "", false}, EvalCorpusCase{"empty", "", true},
+                      EvalCorpusCase{"unreadable_lines", "not json\n{\"id\": 3\n", true}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 struct ImportCase {

@@ -15,6 +15,8 @@ struct CommandIo {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    // -v/--verbose: what each step found goes to err as "kvcodes CMD: ..." lines.
+    bool verbose = false;
 };
 
 // One subcommand of kvcodes. Each lives in a file of its own and registers

@@ -22,13 +22,19 @@ struct CommandArgs {
 
 // Splits `args`: every name in `valueOptions` takes the next argument as its
 // value; any other argument starting with "--" is an error, as is a value
-// option without value. "-" alone is positional (standard input). The error
+// option without value (or followed by another option, or by a word that
+// cannot be its value). "-" alone is positional (standard input). The error
 // text is empty on success.
 std::string ParseCommandArgs(const std::vector<std::string>& args,
                              std::initializer_list<std::string_view> valueOptions,
                              CommandArgs& parsed);
 
-// Writes "kvcodes COMMAND: MESSAGE" to stderr and returns kExitBadInput.
+// A message that may quote the input, made safe for the terminal: printable
+// ASCII and whole UTF-8 characters as they are, any other byte as \xHH, cut
+// after 400 bytes; never raw binary.
+std::string PrintableMessage(std::string_view text);
+
+// Writes "kvcodes COMMAND: MESSAGE" (made printable) to stderr and returns kExitBadInput.
 int BadInput(CommandIo& io, std::string_view command, std::string_view message);
 // Writes the message to stderr and returns kExitNoResult.
 int NoResult(CommandIo& io, std::string_view command, std::string_view message);

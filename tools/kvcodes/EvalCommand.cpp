@@ -20,6 +20,7 @@
 #include "inference/StyleInference.h"
 #include "tools/corpus/CorpusFile.h"
 #include "tools/kvcodes/Command.h"
+#include "tools/kvcodes/CommandArgs.h"
 
 namespace kv::tools {
 namespace {
@@ -255,7 +256,7 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     }
     corpus::CorpusFile reader(options->corpus);
     if (!reader.Open()) {
-        io.err << "kvcodes eval: cannot read " << options->corpus << '\n';
+        io.err << "kvcodes eval: cannot read " << PrintableMessage(options->corpus) << '\n';
         return kExitBadInput;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -263,7 +264,9 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     std::map<std::string, LabelCounts> table;
     std::map<std::string, ShapeCounts> shapes;
     std::vector<std::string> failures;
+    std::size_t read = 0;
     for (corpus::CorpusCapture capture; reader.Next(capture);) {
+        ++read;
         if (options->tvOnly && !capture.tv) {
             continue;
         }
@@ -299,8 +302,15 @@ int RunEval(const std::vector<std::string>& args, CommandIo& io) {
     const int unreadable = reader.UnreadableLines();
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A corpus with no capture to read is bad input; captures that the
+    // chosen labels leave out are no result.
+    if (read == 0) {
+        io.err << "kvcodes eval: " << PrintableMessage(options->corpus) << " holds no captures"
+               << (unreadable ? " (unreadable lines)" : "") << '\n';
+        return kExitBadInput;
+    }
     if (table.empty()) {
-        io.err << "kvcodes eval: no captures" << (unreadable ? " (unreadable lines)" : "") << '\n';
+        io.err << "kvcodes eval: no captures with the chosen labels\n";
         return kExitNoResult;
     }
     if (options->golden) {

@@ -41,6 +41,10 @@ Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view te
     if (!format::IsImportableCarrier(carrierHz)) {
         return Fail(BadInput(io, command, "the carrier must be 0 (none) or 12000 to 255000 Hz"));
     }
+    if (io.verbose) {
+        io.err << "kvcodes " << command << ": " << formatName << " input, "
+               << imported->durationsUs.size() << " durations, carrier " << carrierHz << " Hz\n";
+    }
     Result<std::string> words = format::CaptureWordsFromSignal(imported->durationsUs, carrierHz);
     if (!words) {
         return Fail(
@@ -102,6 +106,9 @@ Result<std::string, int> EncodeStep(std::string_view captureText, const EncodeRe
                                              "inferred: " +
                                                  learned.error()
                                            : "no code style fits the capture"));
+    }
+    if (io.verbose) {
+        io.err << "kvcodes " << command << ": taken by style " << learned->takenBy << '\n';
     }
     return std::move(learned->record);
 }

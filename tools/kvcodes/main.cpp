@@ -8,6 +8,7 @@
 
 #include "kvlearn/Version.h"
 #include "tools/kvcodes/Command.h"
+#include "tools/kvcodes/CommandArgs.h"
 
 namespace kv::tools {
 namespace {
@@ -25,8 +26,10 @@ void PrintHelp(std::ostream& out) {
            "Input is read from FILE, or standard input when FILE is '-' or absent.\n"
            "Exit status: 0 result written, 1 no result, 2 bad input or usage.\n\n"
            "Options:\n"
-           "  -h, --help  show this help; after a subcommand, that subcommand's\n"
-           "  --version   print the version and exit\n\n"
+           "  -h, --help     show this help; after a subcommand, that subcommand's\n"
+           "  --version      print the version and exit\n"
+           "  -v, --verbose  say on standard error what each step found (the input's\n"
+           "                 format, its durations and carrier, the style that took it)\n\n"
            "Subcommands:\n";
     std::vector<Command> sorted = Registry();
     std::sort(sorted.begin(), sorted.end(),
@@ -55,6 +58,10 @@ bool RegisterCommand(const Command& command) {
 int main(int argc, char** argv) {
     using namespace kv::tools;
     std::vector<std::string> args(argv + 1, argv + argc);
+    // -v/--verbose may stand anywhere; every subcommand has it.
+    const auto verboseAt = [](const std::string& arg) { return arg == "-v" || arg == "--verbose"; };
+    const bool verbose = std::any_of(args.begin(), args.end(), verboseAt);
+    args.erase(std::remove_if(args.begin(), args.end(), verboseAt), args.end());
     if (args.empty()) {
         PrintHelp(std::cerr);
         return kExitBadInput;
@@ -76,7 +83,7 @@ int main(int argc, char** argv) {
             std::cout << command.usage;
             return kExitResult;
         }
-        CommandIo io{std::cin, std::cout, std::cerr};
+        CommandIo io{std::cin, std::cout, std::cerr, verbose};
         // No failure of a subcommand ends the program with an uncaught exception: what could
         // not be done is said, as of any other bad input.
         try {
@@ -84,10 +91,11 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             std::cerr << "kvcodes " << command.name << ": not enough memory for this input\n";
         } catch (const std::exception& error) {
-            std::cerr << "kvcodes " << command.name << ": " << error.what() << '\n';
+            std::cerr << "kvcodes " << command.name << ": " << PrintableMessage(error.what()) << '\n';
         }
         return kExitBadInput;
     }
-    std::cerr << "kvcodes: unknown subcommand '" << args[0] << "' (see kvcodes --help)\n";
+    std::cerr << "kvcodes: unknown subcommand '" << PrintableMessage(args[0])
+              << "' (see kvcodes --help)\n";
     return kExitBadInput;
 }
