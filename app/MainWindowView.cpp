@@ -1,16 +1,14 @@
 #include "app/MainWindowView.h"
 
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QUrl>
 
+#include "app/HelpPage.h"
 #include "app/PictureBox.h"
 
 namespace kv::app {
@@ -236,9 +234,7 @@ void MainWindowView::ButtonClicked(ImageButton* button) {
 }
 
 void MainWindowView::OnHelpButtonClicked() {
-    const bool opened = QFileInfo::exists(setup_.helpFile) &&
-                        QDesktopServices::openUrl(QUrl::fromLocalFile(setup_.helpFile));
-    if (!opened) {
+    if (ShowHelpPage(setup_.helpFile, this, setup_.openUrl) == HelpShown::Missing) {
         setup_.dialogs.Ask("找不到帮助文件！", workflow::kPromptCaption,
                            workflow::DialogButtons::Ok);
     }

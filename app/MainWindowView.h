@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "app/HelpPage.h"
 #include "app/ImageButton.h"
 #include "app/PictureStore.h"
 #include "app/ShellOpen.h"
@@ -32,6 +33,8 @@ class MainWindowView final : public QWidget {
         // Opens the signal view for a key, or for the last capture's key when given none. When
         // empty, the window offers no signal view.
         std::function<void(const workflow::ImageButtonModel* key)> showSignal;
+        // Gives the help page to the desktop's browser; Qt's desktop services when empty.
+        UrlOpener openUrl;
     };
 
     MainWindowView(workflow::MainWindowController& window, Setup setup);

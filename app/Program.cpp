@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -10,7 +11,10 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
+#include "app/ControlWindowPlacement.h"
 #include "app/SplashWindow.h"
 #include "app/StyleLibraryEncoder.h"
 
@@ -33,6 +37,8 @@ ProgramSetup DefaultProgramSetup() {
     ProgramSetup setup;
     setup.programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath() + "/";
     setup.virtualRemoteFolder = device::DefaultVirtualRemoteFolder();
+    setup.unwrittenCodesFolder = workflow::DefaultUnwrittenCodesFolder();
+    setup.logFile = device::UserDataFolder() / "kvlearn.log";
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     setup.animationFile = QDir(runtime.isEmpty() ? QDir::tempPath() : runtime)
                               .filePath(QStringLiteral("888.gif"))
@@ -63,7 +69,8 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
                                     *program->encoder_,
                                     *program->threads_};
     workflow::MainWindowSettings settings{setup.programDir.toStdString(), setup.animationFile,
-                                          [] { QCoreApplication::processEvents(); }};
+                                          [] { QCoreApplication::processEvents(); },
+                                          setup.unwrittenCodesFolder};
     program->window_ = std::make_unique<workflow::MainWindowController>(ports, settings);
     program->view_ = std::make_unique<MainWindowView>(
         *program->window_,
@@ -72,7 +79,8 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
                               program->animation_.Screen(),
                               [raw = program.get()](const workflow::ImageButtonModel* key) {
                                   raw->ShowSignalView(key);
-                              }});
+                              },
+                              {}});
     if (program->device_.virtualRemote != nullptr) {
         program->panel_ = std::make_unique<VirtualRemotePanel>(*program->device_.virtualRemote);
     }
@@ -105,6 +113,11 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
     return program;
 }
 
+void Program::ShowRefusal(const QString& error) {
+    QtDialogs dialogs;
+    dialogs.Ask(error.toStdString(), workflow::kAppTitle, workflow::DialogButtons::Ok);
+}
+
 Program::Program(const ProgramSetup& setup, device::RemoteDeviceChoice device)
     : setup_(setup),
       device_(std::move(device)),
@@ -133,6 +146,7 @@ void Program::Start() {
     QCoreApplication::processEvents();
 
     window_->OnCreate();
+    ReportSilentStartFailure();
     PauseOnSplash();
     dialogs_.SetParentWindow(nullptr);
     splash->hide();
@@ -142,6 +156,25 @@ void Program::Start() {
     // box that raises, runs inside the loop that a close will quit.
     QMetaObject::invokeMethod(
         view_.get(), [this] { ShowMainWindow(); }, Qt::QueuedConnection);
+}
+
+// The window closes as soon as it is shown, without a word, as it always
+// has; the reason goes to standard error and the log so that it can be found.
+void Program::ReportSilentStartFailure() const {
+    const std::string& why = window_->SilentStartFailure();
+    if (why.empty()) {
+        return;
+    }
+    const std::string line = "kvlearn: start-up ended: " + why + "\n";
+    std::fputs(line.c_str(), stderr);
+    if (setup_.logFile.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(setup_.logFile.parent_path(), ignored);
+    const QDateTime now = QDateTime::currentDateTime();
+    std::ofstream log(setup_.logFile, std::ios::app);
+    log << now.toString(Qt::ISODate).toStdString() << ' ' << line;
 }
 
 void Program::ShowMainWindow() {
@@ -172,13 +205,24 @@ void Program::ShowPanelBeside(const QWidget& window) {
     if (panel_ == nullptr) {
         return;
     }
-    panel_->adjustSize();
-    // Beside the window where the screen has room, else at its edge.
-    int left = window.frameGeometry().right() + 12;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        left = std::max(0, std::min(left, screen->availableGeometry().right() - panel_->width()));
+    // Placed for where the main window is, or will be when the splash is on
+    // screen, so that the panel need not move when the main window comes.
+    QRect main = window.frameGeometry();
+    if (&window != view_.get()) {
+        main = QRect(QPoint(0, 0), view_->size());
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            main.moveCenter(screen->availableGeometry().center());
+        }
     }
-    panel_->move(left, window.geometry().top());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const ControlWindowPlace place = PlaceControlWindow(
+            screen->availableGeometry(), main, panel_->SizeIn(false), panel_->SizeIn(true));
+        panel_->SetCollapsed(place.collapsed);
+        panel_->move(place.topLeft);
+    } else {
+        panel_->adjustSize();
+        panel_->move(main.right() + 1 + kControlWindowGap, main.top());
+    }
     panel_->show();
     panel_->raise();
 }

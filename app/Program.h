@@ -33,6 +33,12 @@ struct ProgramSetup {
     std::filesystem::path animationFile;
     // Where the table tools keep backups and the journal of writes.
     std::filesystem::path dataFolder;
+    // Where learned codes that could not be written are kept for the next
+    // start; empty: not kept.
+    std::filesystem::path unwrittenCodesFolder;
+    // The log a start-up that ends without a message writes its reason to
+    // (and to standard error); empty: standard error only.
+    std::filesystem::path logFile;
 };
 
 // The setup of the installed program: its own folder, the user's folders.
@@ -44,6 +50,9 @@ class Program {
   public:
     // Nothing when no remote can be opened at all; `error` then says why.
     static std::unique_ptr<Program> Create(const ProgramSetup& setup, QString& error);
+    // Tells the operator why Create refused (another kvlearn has the remote
+    // open, ...), in a box with the program's Chinese button.
+    static void ShowRefusal(const QString& error);
     ~Program();
 
     // The start sequence: the splash (with the virtual remote's control
@@ -76,6 +85,7 @@ class Program {
     void ShowPanelBeside(const QWidget& window);
     // Shows the table tools to the left of the main window.
     void ShowToolsBeside(const QWidget& window);
+    void ReportSilentStartFailure() const;
     Program(const ProgramSetup& setup, device::RemoteDeviceChoice device);
 
     ProgramSetup setup_;

@@ -5,10 +5,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageWriter>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/QtDialogs.h"
 #include "signalplot/PlotSources.h"
 #include "signalplot/SvgWriter.h"
 
@@ -93,7 +93,9 @@ void SignalViewWindow::SaveClicked() {
         this, QStringLiteral("保存图片"), QStringLiteral("%1.png").arg(keyName_).replace('/', '-'),
         QStringLiteral("PNG 图片 (*.png);;SVG 图片 (*.svg)"));
     if (!file.isEmpty() && !SaveShown(file)) {
-        QMessageBox::warning(this, QStringLiteral("KV R207A"), QStringLiteral("图片未能保存！"));
+        QtDialogs dialogs;
+        dialogs.SetParentWindow(this);
+        dialogs.Ask("图片未能保存！", workflow::kAppTitle, workflow::DialogButtons::Ok);
     }
 }
 

@@ -61,6 +61,9 @@ std::optional<std::uint32_t> ParseHex(const QString& text) {
     return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
+// Fits the main window's free left strip even on a 1024-pixel screen.
+constexpr int kCompactWidth = 130;
+
 QString Hex(std::uint32_t value) {
     return QString::number(value, 16).toUpper();
 }
@@ -71,19 +74,30 @@ VirtualRemotePanel::VirtualRemotePanel(device::VirtualRemote& remote, QWidget* p
     : QWidget(parent, Qt::Window), remote_(remote) {
     setObjectName(QStringLiteral("virtualRemotePanel"));
     setWindowTitle(QStringLiteral("虚拟遥控器"));
-    auto* layout = new QVBoxLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(BuildCompactForm());
+    full_ = new QWidget(this);
+    auto* layout = new QVBoxLayout(full_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* collapse = new QPushButton(QStringLiteral("收起"), full_);
+    collapse->setObjectName(QStringLiteral("collapse"));
+    collapse->setToolTip(QStringLiteral("收成窄条，不挡住主窗口"));
+    connect(collapse, &QPushButton::clicked, this, [this] { SetCollapsed(true); });
+    layout->addWidget(collapse, 0, Qt::AlignRight);
     layout->addWidget(BuildCableGroup());
     layout->addWidget(BuildIdentityGroup());
     layout->addWidget(BuildFaultGroup());
     layout->addWidget(BuildRoomRemoteGroup());
-    auto* startupNote = new QLabel(QString::fromUtf8(kStartupNote), this);
+    auto* startupNote = new QLabel(QString::fromUtf8(kStartupNote), full_);
     startupNote->setObjectName(QStringLiteral("startupNote"));
     startupNote->setWordWrap(true);
     layout->addWidget(startupNote);
+    outer->addWidget(full_);
     lastAction_ = new QLabel(this);
     lastAction_->setWordWrap(true);
-    layout->addWidget(lastAction_);
-    layout->addStretch();
+    outer->addWidget(lastAction_);
+    outer->addStretch();
+    SetCollapsed(false);
     connect(&refresh_, &QTimer::timeout, this, &VirtualRemotePanel::Refresh);
     refresh_.start(250);
     Refresh();
@@ -94,6 +108,7 @@ QWidget* VirtualRemotePanel::BuildCableGroup() {
     auto* layout = new QGridLayout(group);
     cableState_ = new QLabel(group);
     captureState_ = new QLabel(group);
+    captureState_->setObjectName(QStringLiteral("captureState"));
     auto* unplug = new QPushButton(QStringLiteral("拔出"), group);
     auto* plugSame = new QPushButton(QStringLiteral("插回原遥控器"), group);
     auto* plugOther = new QPushButton(QStringLiteral("插入另一个遥控器"), group);
@@ -129,6 +144,60 @@ QWidget* VirtualRemotePanel::BuildCableGroup() {
     layout->addWidget(plugOther, 2, 2);
     layout->addWidget(plugNew, 3, 0, 1, 3);
     return group;
+}
+
+// The compact form: narrow enough for the main window's free left strip on
+// a small screen, with what learning needs: whether the remote listens, and
+// the room remote's keys.
+QWidget* VirtualRemotePanel::BuildCompactForm() {
+    compact_ = new QWidget(this);
+    compact_->setObjectName(QStringLiteral("compactForm"));
+    compact_->setFixedWidth(kCompactWidth);
+    auto* layout = new QGridLayout(compact_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    compactState_ = new QLabel(compact_);
+    compactState_->setObjectName(QStringLiteral("compactCaptureState"));
+    compactState_->setWordWrap(true);
+    layout->addWidget(compactState_, 0, 0, 1, 2);
+    AddRoomKeys(compact_, layout, 1, 2, QStringLiteral("compactRoomKey"));
+    auto* expand = new QPushButton(QStringLiteral("展开"), compact_);
+    expand->setObjectName(QStringLiteral("expand"));
+    connect(expand, &QPushButton::clicked, this, [this] { SetCollapsed(false); });
+    layout->addWidget(expand, 1 + static_cast<int>(kRoomKeys.size()) / 2, 0, 1, 2);
+    return compact_;
+}
+
+void VirtualRemotePanel::AddRoomKeys(QWidget* group, QGridLayout* layout, int firstRow, int columns,
+                                     const QString& namePrefix) {
+    for (std::size_t i = 0; i < kRoomKeys.size(); ++i) {
+        const RoomKey key = kRoomKeys[i];
+        auto* button = new QPushButton(QString::fromUtf8(key.label), group);
+        button->setObjectName(namePrefix + Hex(key.command));
+        button->setToolTip(QStringLiteral("命令 0x") + Hex(key.command));
+        connect(button, &QPushButton::clicked, this, [this, key] { PressRoomKey(key.command); });
+        const int at = static_cast<int>(i);
+        layout->addWidget(button, firstRow + at / columns, at % columns);
+    }
+}
+
+void VirtualRemotePanel::SetCollapsed(bool collapsed) {
+    compact_->setVisible(collapsed);
+    full_->setVisible(!collapsed);
+    setWindowTitle(collapsed ? QStringLiteral("虚拟遥控器（已收起）")
+                             : QStringLiteral("虚拟遥控器"));
+    adjustSize();
+}
+
+bool VirtualRemotePanel::Collapsed() const {
+    return compact_->isVisibleTo(this);
+}
+
+QSize VirtualRemotePanel::SizeIn(bool collapsed) {
+    const bool was = Collapsed();
+    SetCollapsed(collapsed);
+    const QSize size = sizeHint();
+    SetCollapsed(was);
+    return size;
 }
 
 QWidget* VirtualRemotePanel::BuildIdentityGroup() {
@@ -184,7 +253,8 @@ QWidget* VirtualRemotePanel::BuildFaultGroup() {
 }
 
 QWidget* VirtualRemotePanel::BuildRoomRemoteGroup() {
-    auto* group = new QGroupBox(QStringLiteral("房间遥控器（按键后由下一次学习收到）"), this);
+    auto* group =
+        new QGroupBox(QStringLiteral("房间遥控器（遥控器正在接收时按键才会被收到）"), this);
     auto* layout = new QGridLayout(group);
     protocol_ = new QComboBox(group);
     for (const IrProtocol protocol : device::AllIrProtocols()) {
@@ -198,15 +268,7 @@ QWidget* VirtualRemotePanel::BuildRoomRemoteGroup() {
     layout->addWidget(protocol_, 0, 1);
     layout->addWidget(new QLabel(QStringLiteral("地址（十六进制）"), group), 0, 2);
     layout->addWidget(address_, 0, 3);
-    for (std::size_t i = 0; i < kRoomKeys.size(); ++i) {
-        const RoomKey key = kRoomKeys[i];
-        auto* button = new QPushButton(QString::fromUtf8(key.label), group);
-        button->setObjectName(QStringLiteral("roomKey") + Hex(key.command));
-        button->setToolTip(QStringLiteral("命令 0x") + Hex(key.command));
-        connect(button, &QPushButton::clicked, this, [this, key] { PressRoomKey(key.command); });
-        const int at = static_cast<int>(i);
-        layout->addWidget(button, 1 + at / 4, at % 4);
-    }
+    AddRoomKeys(group, layout, 1, 4, QStringLiteral("roomKey"));
     auto* press = new QPushButton(QStringLiteral("按下"), group);
     connect(press, &QPushButton::clicked, this, [this] {
         if (const auto command = ParseHex(command_->text())) {
@@ -277,10 +339,18 @@ void VirtualRemotePanel::Refresh() {
                              ? QStringLiteral("已连接：") +
                                    QString::fromStdString(remote_.Identity().identity).trimmed()
                              : QStringLiteral("已拔出"));
-    captureState_->setText(
-        QStringLiteral("学习状态：%1    等待发出的信号：%2")
-            .arg(remote_.InCaptureMode() ? QStringLiteral("正在接收") : QStringLiteral("未接收"))
-            .arg(remote_.PendingSignals()));
+    // Whether a press now would be caught: the operator presses the room
+    // remote's key only while the learning remote listens.
+    const bool listening = remote_.InCaptureMode();
+    const bool holding = remote_.HoldsCaughtSignal();
+    captureState_->setProperty("listening", listening);
+    captureState_->setText(listening ? QStringLiteral("● 正在接收信号：现在按房间遥控器的键")
+                           : holding ? QStringLiteral("已收到信号，等待软件读取")
+                                     : QStringLiteral("○ 未在接收：按键不会被收到"));
+    captureState_->setStyleSheet(listening ? QStringLiteral("color: #0a7d20; font-weight: bold;")
+                                           : QString());
+    compactState_->setText(captureState_->text());
+    compactState_->setStyleSheet(captureState_->styleSheet());
 }
 
 void VirtualRemotePanel::Report(const QString& text) {

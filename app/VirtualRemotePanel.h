@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -15,7 +16,7 @@ namespace kv::app {
 // The control window of the built-in virtual remote, shown beside the main
 // window: the USB cable, the basic information the remote reports, switches
 // that make its operations fail, and a room remote whose key presses the
-// next capture receives.
+// remote catches while it listens in capture mode.
 class VirtualRemotePanel final : public QWidget {
     Q_OBJECT
   public:
@@ -27,19 +28,34 @@ class VirtualRemotePanel final : public QWidget {
     void SetProtocol(device::IrProtocol protocol);
     void SetAddress(std::uint32_t address);
 
+    // The compact form shows only whether the remote listens and the room
+    // remote's keys, narrow enough to leave the main window's controls free
+    // on a small screen; the operator can expand it again.
+    void SetCollapsed(bool collapsed);
+    bool Collapsed() const;
+    // The window's size in either form.
+    QSize SizeIn(bool collapsed);
+    // Shows the remote's state now (a timer does so four times a second).
+    void Refresh();
+
   private:
+    QWidget* BuildCompactForm();
+    void AddRoomKeys(QWidget* group, QGridLayout* layout, int firstRow, int columns,
+                     const QString& namePrefix);
     QWidget* BuildCableGroup();
     QWidget* BuildIdentityGroup();
     QWidget* BuildFaultGroup();
     QWidget* BuildRoomRemoteGroup();
     device::RemoteIdentity IdentityFromFields() const;
     void ShowIdentity(const device::RemoteIdentity& identity);
-    void Refresh();
     void Report(const QString& text);
 
     device::VirtualRemote& remote_;
     QLabel* cableState_ = nullptr;
     QLabel* captureState_ = nullptr;
+    QLabel* compactState_ = nullptr;
+    QWidget* compact_ = nullptr;
+    QWidget* full_ = nullptr;
     QLabel* lastAction_ = nullptr;
     QLineEdit* identity_ = nullptr;
     QLineEdit* majorVersion_ = nullptr;

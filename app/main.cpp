@@ -1,6 +1,5 @@
 // kvlearn: teaches infra-red key codes to the KV R207A hotel remote.
 #include <QApplication>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstring>
 
@@ -45,7 +44,7 @@ static int RunProgram(int argc, char** argv) {
     QString error;
     const auto program = kv::app::Program::Create(kv::app::DefaultProgramSetup(), error);
     if (program == nullptr) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(kv::workflow::kAppTitle), error);
+        kv::app::Program::ShowRefusal(error);
         return 1;
     }
     return program->Run();

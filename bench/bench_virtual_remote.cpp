@@ -79,8 +79,8 @@ void BM_DeliveredCapture(benchmark::State& state) {
         VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
     std::string buffer(kCaptureSize, '\0');
     for (auto _ : state) {
-        (void)remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08);
         remote->SetCodeCarrierWave();
+        (void)remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08);
         benchmark::DoNotOptimize(remote->RCollectCodeInfo(buffer.data()));
     }
 }

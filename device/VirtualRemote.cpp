@@ -37,6 +37,9 @@ constexpr std::array<const char*, kRemoteOperationCount> kFailingNames = {
     "capture-mode-fails", "capture-fails", "basic-info-fails", "table-read-fails",
     "table-write-fails"};
 
+// What a press made while the remote does not listen comes to.
+constexpr const char* kNotListening = "遥控器没有在接收信号（不在学习状态），这次按键没有被收到。";
+
 // Positions in the basic information, counted from 0.
 constexpr std::size_t kIdentityAt = 0;
 constexpr std::size_t kIdentityWidth = 30;
@@ -216,7 +219,7 @@ std::string BasicInfoText(const RemoteIdentity& identity) {
     return info;
 }
 
-std::filesystem::path DefaultVirtualRemoteFolder() {
+std::filesystem::path UserDataFolder() {
     std::filesystem::path data;
     // Relative values are to be ignored, so a stray setting cannot move the
     // flash into whatever folder the program was started from.
@@ -226,7 +229,11 @@ std::filesystem::path DefaultVirtualRemoteFolder() {
     } else {
         data = HomeFolder() / ".local" / "share";
     }
-    return data / "kvlearn" / "virtual-remote";
+    return data / "kvlearn";
+}
+
+std::filesystem::path DefaultVirtualRemoteFolder() {
+    return UserDataFolder() / "virtual-remote";
 }
 
 VirtualRemote::Opened VirtualRemote::Open(const std::filesystem::path& folder, Clock& clock,
@@ -355,19 +362,18 @@ bool VirtualRemote::SetCodeCarrierWave() {
         return false;
     }
     captureMode_ = true;
+    caught_.reset();
     return true;
 }
 
 bool VirtualRemote::RCollectCodeInfo(char* buffer) {
     Transfer(times_.capturePoll);
     const std::lock_guard lock(mutex_);
-    if (buffer == nullptr || !Usable(RemoteOperation::Capture) || !captureMode_ ||
-        pendingSignals_.empty()) {
+    if (buffer == nullptr || !Usable(RemoteOperation::Capture) || !caught_) {
         return false;
     }
-    FillBuffer(buffer, kCaptureSize, pendingSignals_.front());
-    pendingSignals_.pop_front();
-    captureMode_ = false;
+    FillBuffer(buffer, kCaptureSize, *caught_);
+    caught_.reset();
     return true;
 }
 
@@ -392,6 +398,7 @@ void VirtualRemote::Unplug() {
     const std::lock_guard lock(mutex_);
     plugged_ = false;
     captureMode_ = false;
+    caught_.reset();
     KeepSwitches();
 }
 
@@ -465,6 +472,9 @@ std::string VirtualRemote::PressRoomKey(IrProtocol protocol, std::uint32_t addre
                                         std::uint32_t command, int frames) {
     const std::lock_guard lock(mutex_);
     const SignalRequest request{protocol, address, command, frames, toggle_};
+    if (!captureMode_) {
+        return kNotListening;
+    }
     if (std::string problem = CheckSignalRequest(request); !problem.empty()) {
         return problem;
     }
@@ -476,8 +486,7 @@ std::string VirtualRemote::PressRoomKey(IrProtocol protocol, std::uint32_t addre
     }
     ++presses_;
     toggle_ = !toggle_;  // a new press of an RC5/RC6 remote flips its toggle bit
-    pendingSignals_.push_back(std::move(capture));
-    return {};
+    return Catch(std::move(capture));
 }
 
 std::string VirtualRemote::LoadCaptureFile(const std::filesystem::path& file) {
@@ -504,18 +513,21 @@ std::string VirtualRemote::QueueRawCapture(std::string_view words) {
         return problem;
     }
     const std::lock_guard lock(mutex_);
-    pendingSignals_.push_back(std::move(capture));
+    return Catch(std::move(capture));
+}
+
+std::string VirtualRemote::Catch(std::string capture) {
+    if (!captureMode_) {
+        return kNotListening;
+    }
+    caught_ = std::move(capture);
+    captureMode_ = false;
     return {};
 }
 
-std::size_t VirtualRemote::PendingSignals() const {
+bool VirtualRemote::HoldsCaughtSignal() const {
     const std::lock_guard lock(mutex_);
-    return pendingSignals_.size();
-}
-
-void VirtualRemote::ClearPendingSignals() {
-    const std::lock_guard lock(mutex_);
-    pendingSignals_.clear();
+    return caught_.has_value();
 }
 
 bool VirtualRemote::InCaptureMode() const {

@@ -2,10 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +60,10 @@ struct TransferTimes {
     std::chrono::milliseconds capturePoll{5};
     std::chrono::milliseconds tableWrite{40};
 };
+
+// The program's folder under the user's data folder: $XDG_DATA_HOME/kvlearn,
+// or ~/.local/share/kvlearn.
+std::filesystem::path UserDataFolder();
 
 // The folder of the virtual remote's flash and lock: $XDG_DATA_HOME/kvlearn/
 // virtual-remote, or ~/.local/share/kvlearn/virtual-remote.
@@ -124,20 +128,22 @@ class VirtualRemote final : public RemoteDevice {
     void SetFailing(RemoteOperation operation, bool failing);
     bool IsFailing(RemoteOperation operation) const;
 
-    // The room remote. Each press or file queues one signal; the next capture
-    // poll in capture mode delivers the oldest and leaves capture mode, as the
-    // remote does once it has caught a signal. Signals pressed before capture
-    // mode wait in the queue. The texts returned are empty on success, else
-    // say why nothing was queued.
+    // The room remote. The remote catches a press (or a file's signal) only
+    // while it listens in capture mode; it then keeps that one signal and
+    // stops listening, as the learning remote does once it has caught one.
+    // Entering capture mode throws away a signal caught before, and a capture
+    // poll hands the caught signal out once. A press while the remote does
+    // not listen is lost, so a stale press can never be learned on a later
+    // key. The texts returned are empty when the signal was caught, else say
+    // why it was not.
     [[nodiscard]] std::string PressRoomKey(IrProtocol protocol, std::uint32_t address,
                                            std::uint32_t command, int frames = 0);
     // A file of raw capture words (4 hex digits each; spaces and line breaks
     // between words are ignored), as `kvcodes synth` prints them.
     [[nodiscard]] std::string LoadCaptureFile(const std::filesystem::path& file);
     [[nodiscard]] std::string QueueRawCapture(std::string_view words);
-    std::size_t PendingSignals() const;
-    void ClearPendingSignals();
-    bool InCaptureMode() const;
+    bool HoldsCaughtSignal() const;  // caught and not yet handed out
+    bool InCaptureMode() const;      // listening for a signal
 
     // The receiver's distortion applied to pressed keys (the seed advances
     // with every press, so two presses differ). kIdealReceiver gives exact timings.
@@ -155,6 +161,7 @@ class VirtualRemote final : public RemoteDevice {
                   const RemoteSwitches& switches, TransferTimes times, std::string flash);
 
     bool Usable(RemoteOperation operation) const;       // caller holds mutex_
+    std::string Catch(std::string capture);             // caller holds mutex_
     void KeepIdentity(const RemoteIdentity& identity);  // caller holds mutex_
     void KeepSwitches();                                // caller holds mutex_
     void Transfer(std::chrono::milliseconds duration);
@@ -175,7 +182,7 @@ class VirtualRemote final : public RemoteDevice {
     // The faults the file keeps for the next start: those of this run, but
     // for the start-up read faults this start took from the file.
     std::array<bool, kRemoteOperationCount> keptFailing_;
-    std::deque<std::string> pendingSignals_;
+    std::optional<std::string> caught_;
     ReceiverModel receiver_;
     std::uint64_t presses_ = 0;
     bool toggle_ = false;

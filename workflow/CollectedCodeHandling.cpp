@@ -108,6 +108,9 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     model_.hintPicture.Show();
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
     state_.keyCodeWork = std::move(*merged);
+    // On the disk before anything else can happen: a crash or an unplug
+    // from here on loses nothing.
+    KeepUnwrittenCodes();
     Tell(texts::kCodeReceived);
     SetStatus(key.path + texts::kKeyCodeReceived, true);
     if (std::string backup = FindKeyState(state_.keyStates, key.code); !backup.empty()) {

@@ -91,7 +91,7 @@ void MainWindowController::IdentifyRemote() {
     }
     const std::string basicInfo = device::ReadBasicInfo(ports_.device);
     if (basicInfo.empty()) {
-        StartFailed();
+        StartFailed("the remote's basic information could not be read");
         return;
     }
     state_.remoteIdentity = basicInfo.substr(0, device::kRemoteIdentityLength);
@@ -109,14 +109,14 @@ void MainWindowController::IdentifyRemote() {
     // of the read buffer.
     model_.tableLog.AppendLine(state_.keyCodeText.substr(0, state_.keyCodeText.find('\0')));
     if (state_.keyCodeText.empty()) {
-        StartFailed();
+        StartFailed("the remote's key-code table could not be read");
         return;
     }
     // A table whose counts are not hexadecimal cannot be understood, and a
     // window built on half of it would later write nonsense to the remote.
     std::optional<KeyStateList> entries = KeyStatesFromTable(state_.keyCodeText);
     if (!entries) {
-        StartFailed();
+        StartFailed("the remote's key-code table is damaged (counts not hexadecimal)");
         return;
     }
     state_.keyStates = std::move(*entries);

@@ -13,6 +13,7 @@
 #include "workflow/KeyRecordEncoder.h"
 #include "workflow/MainWindowState.h"
 #include "workflow/PictureLibrary.h"
+#include "workflow/UnwrittenCodes.h"
 #include "workflow/WindowModel.h"
 #include "workflow/WorkerThreads.h"
 
@@ -40,6 +41,9 @@ struct MainWindowSettings {
     // Lets the toolkit process pending window messages (the splash repaints
     // during identification). May be empty.
     std::function<void()> processPendingEvents;
+    // Where learned codes not yet in the remote are kept between runs; empty:
+    // they are not kept.
+    std::filesystem::path unwrittenCodesFolder{};
 };
 
 // The main window's behaviour without a window toolkit: start-up and close,
@@ -66,6 +70,12 @@ class MainWindowController final : private device::LinkEvents {
     bool IdleWithNothingToWrite() const {
         return ModeOf(state_.mode) == WindowMode::Idle && !state_.codesDirty;
     }
+
+    // The identity of the remote the window identified; empty before.
+    const std::string& RemoteIdentity() const { return state_.remoteIdentity; }
+    // Why the start-up ended without a message box saying so; empty when it
+    // did not end so.
+    const std::string& SilentStartFailure() const { return state_.silentStartFailure; }
 
     // Lifecycle.
     void OnCreate();
@@ -119,7 +129,11 @@ class MainWindowController final : private device::LinkEvents {
     ImageButtonModel* CollectingKey() const;
     // The collected key has had its answer: learning goes on without it.
     void KeyLeavesQueue();
-    void StartFailed() { state_.mode = modes::StartFailed{}; }
+    // `silentReason`: why, when no message box says it (for the program's log).
+    void StartFailed(std::string silentReason = {}) {
+        state_.mode = modes::StartFailed{};
+        state_.silentStartFailure = std::move(silentReason);
+    }
 
     // Message box with the prompt caption and the given buttons.
     DialogAnswer Ask(const std::string& text, DialogButtons buttons);
@@ -145,11 +159,17 @@ class MainWindowController final : private device::LinkEvents {
     WriteResult WriteTable(const std::string& table);
     void WriteDeletions();
 
+    // Learned codes not yet in the remote, kept on the disk for this remote.
+    void KeepUnwrittenCodes();
+    void ForgetUnwrittenCodes();
+    void OfferUnwrittenCodes();
+
     MainWindowPorts ports_;
     MainWindowSettings settings_;
     WindowModel model_;
     MainWindowState state_;
     CaptureHistory captures_;
+    UnwrittenCodes unwritten_;
 };
 
 }  // namespace kv::workflow

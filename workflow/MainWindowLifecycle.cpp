@@ -21,7 +21,7 @@ void WriteFileQuietly(const std::filesystem::path& file, const std::string& data
 }  // namespace
 
 MainWindowController::MainWindowController(MainWindowPorts ports, MainWindowSettings settings)
-    : ports_(ports), settings_(std::move(settings)) {}
+    : ports_(ports), settings_(std::move(settings)), unwritten_(settings_.unwrittenCodesFolder) {}
 
 MainWindowController::~MainWindowController() {
     // No worker may touch the window once it is gone.
@@ -75,6 +75,7 @@ void MainWindowController::OnShow() {
     UpdateDeleteButtons();
     ShowIdlePanel();
     model_.softwareVersionLabel.SetText(kSoftwareVersion);
+    OfferUnwrittenCodes();
 }
 
 void MainWindowController::CheckScreen() {
@@ -152,6 +153,14 @@ void MainWindowController::OnClose() {
             Tell(texts::kOtherRemoteNotWritten);
         } else {
             FinishLearning();
+        }
+    }
+    // Still not in the remote (unplugged, the write failed, another remote):
+    // kept for the next start with this remote.
+    if (state_.codesDirty) {
+        KeepUnwrittenCodes();
+        if (unwritten_.Load(state_.remoteIdentity)) {
+            Tell(texts::kUnwrittenKept);
         }
     }
     std::error_code ignored;

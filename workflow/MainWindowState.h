@@ -81,6 +81,9 @@ struct MainWindowState {
     bool confirmedCodesUnwritten = false;
     LinkWatch linkWatch = LinkWatch::NotStarted;
     Collection collection = Collection::None;
+    // Why identification ended the start-up without a message box, for the
+    // program's log; empty otherwise.
+    std::string silentStartFailure;
 
     // First 30 characters of the remote's basic information; fixed once read.
     std::string remoteIdentity;

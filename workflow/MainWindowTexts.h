@@ -54,6 +54,17 @@ inline constexpr const char* kLearningWriteFailed = "完成自学习操作失败
 // run are not written into it.
 inline constexpr const char* kOtherRemoteNotWritten =
     "连接的是另一个遥控器，本次自学习的按键编码未写入遥控器！";
+// Learned codes that could not be written are kept on the disk and offered
+// at the next start with the same remote.
+inline constexpr const char* kUnwrittenKept =
+    "本次自学习的按键编码未能写入遥控器，已保存在电脑上；下次连接同一个遥控器启动软件时可以再写入"
+    "。";
+inline constexpr const char* kOfferUnwritten =
+    "上次未写入遥控器的按键编码已保存在电脑上，是否现在写入遥控器？\r\n选择“否”将放弃这些按键编码"
+    "。";
+inline constexpr const char* kUnwrittenWritten = "上次未写入的按键编码已写入遥控器！";
+inline constexpr const char* kUnwrittenStillKept =
+    "上次未写入的按键编码仍未能写入遥控器，已继续保存，下次启动时会再次提示。";
 // The table to be written does not hold together: it is kept, not sent.
 inline constexpr const char* kTableInvalid = "按键编码表数据有误，未写入遥控器！";
 

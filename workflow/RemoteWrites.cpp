@@ -48,6 +48,7 @@ bool MainWindowController::FinishLearning() {
         SetStatus(texts::kLearningDone, true);
         state_.codesDirty = false;
         state_.confirmedCodesUnwritten = false;
+        ForgetUnwrittenCodes();
         return true;
     }
     if (result == WriteResult::Failed) {
@@ -99,8 +100,14 @@ void InsertInCodeOrder(KeyStateList& keyStates, const std::string& entry) {
 
 void MainWindowController::DiscardLearningRun() {
     state_.keyCodeWork = state_.keyCodeText;
-    // Only this run's codes are declined; confirmed ones a failed write left stay pending.
+    // Only this run's codes are declined; confirmed ones a failed write left
+    // stay pending, and stay kept for the remote.
     state_.codesDirty = state_.confirmedCodesUnwritten;
+    if (state_.confirmedCodesUnwritten) {
+        KeepUnwrittenCodes();
+    } else {
+        ForgetUnwrittenCodes();
+    }
     // Each key of the run falls back to what the table last sent holds for
     // it. Dropping its entry altogether would leave a re-learned key looking
     // learned while it no longer counted as learned: it could not be deleted
@@ -130,6 +137,53 @@ void MainWindowController::DiscardLearningRun() {
         InsertInCodeOrder(state_.keyStates, entry);
     }
     UpdateDeleteButtons();
+}
+
+namespace {
+
+// The table as the remote sends and takes it: up to its zero filler.
+std::string WithoutFiller(const std::string& table) {
+    return table.substr(0, table.find('\0'));
+}
+
+}  // namespace
+
+void MainWindowController::KeepUnwrittenCodes() {
+    unwritten_.Save(state_.remoteIdentity, WithoutFiller(state_.keyCodeWork));
+}
+
+void MainWindowController::ForgetUnwrittenCodes() {
+    unwritten_.Remove(state_.remoteIdentity);
+}
+
+// Codes learned in an earlier run that never reached this remote. Kept by
+// the remote's identity, so only the remote they were learned for is offered
+// them; once written or declined they are gone.
+void MainWindowController::OfferUnwrittenCodes() {
+    const std::optional<std::string> kept = unwritten_.Load(state_.remoteIdentity);
+    if (!kept) {
+        return;
+    }
+    if (*kept == WithoutFiller(state_.keyCodeText)) {
+        ForgetUnwrittenCodes();  // they reached the remote after all
+        return;
+    }
+    if (Ask(texts::kOfferUnwritten, DialogButtons::YesNo) != DialogAnswer::Yes) {
+        ForgetUnwrittenCodes();
+        return;
+    }
+    const std::optional<KeyStateList> states = KeyStatesFromTable(*kept);
+    if (!states || WriteTable(*kept) != WriteResult::Written) {
+        Tell(texts::kUnwrittenStillKept);
+        return;
+    }
+    state_.keyCodeText = *kept;
+    state_.keyCodeWork = *kept;
+    state_.keyStates = *states;
+    ShowKeyStates(model_, state_.keyStates);
+    UpdateDeleteButtons();
+    ForgetUnwrittenCodes();
+    Tell(texts::kUnwrittenWritten);
 }
 
 }  // namespace kv::workflow

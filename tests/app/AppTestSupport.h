@@ -66,7 +66,11 @@ class WindowUnderTest {
             MainWindowView::Setup{
                 pictures_, dialogs, [this](const QString& path) { shellCalls.append(path); },
                 animationDir_.filePath("studyhelp.html"), nullptr,
-                [this](const workflow::ImageButtonModel* key) { signalRequests.push_back(key); }});
+                [this](const workflow::ImageButtonModel* key) { signalRequests.push_back(key); },
+                [this](const QUrl& url) {
+                    browserCalls.append(url.toLocalFile());
+                    return browserAnswers;
+                }});
     }
 
     // Creation with identification, then the show that loads the pictures.
@@ -77,6 +81,7 @@ class WindowUnderTest {
 
     workflow::MainWindowController& Window() { return window_; }
     MainWindowView& View() { return *view_; }
+    QString HelpFile() const { return animationDir_.filePath("studyhelp.html"); }
     PictureStore& Pictures() { return pictures_; }
 
     workflow::testing::FakeRemote remote;
@@ -87,6 +92,9 @@ class WindowUnderTest {
     workflow::testing::FakeEncoder encoder;
     workflow::testing::FakeThreads threads;
     QStringList shellCalls;
+    // The pages given to the desktop's browser, and whether it takes them.
+    QStringList browserCalls;
+    bool browserAnswers = true;
     // The keys the signal view was asked for; nullptr for the last capture.
     std::vector<const workflow::ImageButtonModel*> signalRequests;
 

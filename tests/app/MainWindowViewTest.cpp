@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/MainWindowView.h"
 #include "app/PictureBox.h"
 #include "app/SplashWindow.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::app::testing {
 namespace {
@@ -213,11 +216,48 @@ TEST_F(MainWindowViewTest, TheShowGivesTheIdleLook) {
     EXPECT_EQ(qobject_cast<QLabel*>(view.ControlWidget("lab_softver"))->text(), "V 2.2");
 }
 
-TEST_F(MainWindowViewTest, HelpWithoutItsPageSaysSo) {
+// The technician's report: with the page there and no xdg-open, help said
+// the page was missing. The message is only for a page that is not there.
+struct HelpCase {
+    const char* name;
+    bool pagePresent;
+    bool browserTakesIt;
+    bool messageShown;
+    bool browserAsked;
+    bool programWindowShown;
+};
+
+class HelpButton : public MainWindowViewTest, public ::testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpButton, OpensThePageWhereItCanAndBlamesOnlyAMissingPage) {
+    const HelpCase& help = GetParam();
+    if (help.pagePresent) {
+        QFile page(window_.HelpFile());
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><h1>kvlearn</h1></body></html>");
+    }
+    window_.browserAnswers = help.browserTakesIt;
     window_.Start();
     QTest::mouseClick(window_.View().Button("helpibtn"), Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_EQ(window_.dialogs.shown, std::vector{Prompt("找不到帮助文件！")});
+
+    EXPECT_EQ(!window_.dialogs.shown.empty(), help.messageShown);
+    if (help.messageShown) {
+        EXPECT_EQ(window_.dialogs.shown, std::vector{Prompt("找不到帮助文件！")});
+    }
+    EXPECT_EQ(!window_.browserCalls.isEmpty(), help.browserAsked);
+    auto* own = window_.View().findChild<QTextBrowser*>(QStringLiteral("helpWindow"));
+    EXPECT_EQ(own != nullptr && own->isVisible(), help.programWindowShown);
+    if (help.programWindowShown && own != nullptr) {
+        EXPECT_TRUE(own->toPlainText().contains(QStringLiteral("kvlearn")));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, HelpButton,
+    ::testing::Values(HelpCase{"page_and_browser", true, true, false, true, false},
+                      HelpCase{"page_without_browser", true, false, false, true, true},
+                      HelpCase{"no_page", false, true, true, false, false}),
+    test::CaseName());
 
 TEST_F(MainWindowViewTest, TheCloseKeyClosesTheWindow) {
     window_.Start();

@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +38,14 @@ class ProgramStartTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(scratch_.isValid()); }
     void TearDown() override { program_.reset(); }
 
+    std::filesystem::path LogFile() const {
+        return QDir(scratch_.path()).filePath("kvlearn.log").toStdString();
+    }
+    QString Log() const {
+        QFile log(QString::fromStdString(LogFile().string()));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
     std::filesystem::path RemoteFolder() const {
         return QDir(scratch_.path()).filePath("remote").toStdString();
     }
@@ -55,6 +65,7 @@ class ProgramStartTest : public ::testing::Test {
         setup.virtualRemoteFolder = RemoteFolder();
         setup.searchSystemLibraryPath = false;
         setup.animationFile = QDir(scratch_.path()).filePath("888.gif").toStdString();
+        setup.logFile = LogFile();
         QString error;
         program_ = Program::Create(setup, error);
         ASSERT_NE(program_, nullptr) << error.toStdString();
@@ -120,10 +131,42 @@ TEST_F(ProgramStartTest, UnpluggedRemoteIsPluggedInFromThePanelDuringTheWait) {
     EXPECT_TRUE(Running().Virtual()->IsPlugged());
 }
 
+// The technician's report: the box refusing a second kvlearn on the same
+// remote had Qt's English "OK" button.
+TEST_F(ProgramStartTest, SecondProgramOnTheRemoteIsRefusedWithAChineseButton) {
+    device::SystemClock clock;
+    const VirtualRemote::Opened first = VirtualRemote::Open(RemoteFolder(), clock);
+    ASSERT_NE(first.remote, nullptr) << first.error;
+    ProgramSetup setup;
+    setup.programDir = ProgramDir();
+    setup.virtualRemoteFolder = RemoteFolder();
+    setup.searchSystemLibraryPath = false;
+    QString error;
+    ASSERT_EQ(Program::Create(setup, error), nullptr);
+    ASSERT_FALSE(error.isEmpty());
+
+    QStringList buttons;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        for (QAbstractButton* button : box->buttons()) {
+            buttons.append(button->text());
+        }
+        box->buttons().front()->click();
+    });
+    Program::ShowRefusal(error);
+
+    EXPECT_EQ(text, error);
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+}
+
 struct RefusedStartCase {
     const char* name;
     std::function<void(VirtualRemote&)> change;
-    QString message;  // the start of the one box shown; empty for none
+    QString message;   // the start of the one box shown; empty for none
+    QString logged{};  // a part of the log line; empty: nothing logged
 };
 
 class RefusedStartTest : public ProgramStartTest,
@@ -141,6 +184,13 @@ TEST_P(RefusedStartTest, EndsTheProgramAfterItsMessage) {
 
     EXPECT_TRUE(Closed());
     EXPECT_FALSE(Running().Panel()->isVisible());
+    // An end without a message says why in the log (and on standard error).
+    if (GetParam().logged.isEmpty()) {
+        EXPECT_EQ(Log(), QString());
+    } else {
+        EXPECT_EQ(Log().count('\n'), 1) << Log().toStdString();
+        EXPECT_TRUE(Log().contains(GetParam().logged)) << Log().toStdString();
+    }
     if (GetParam().message.isEmpty()) {
         EXPECT_TRUE(op_.Boxes().isEmpty()) << op_.Boxes().join('|').toStdString();
     } else {
@@ -158,12 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
                                        [](VirtualRemote& remote) {
                                            remote.SetFailing(RemoteOperation::BasicInfo, true);
                                        },
-                                       {}},
+                                       {},
+                                       QStringLiteral("basic information could not be read")},
                       RefusedStartCase{"table_read_fails",
                                        [](VirtualRemote& remote) {
                                            remote.SetFailing(RemoteOperation::TableRead, true);
                                        },
-                                       {}},
+                                       {},
+                                       QStringLiteral("key-code table could not be read")},
                       RefusedStartCase{"old_firmware",
                                        [](VirtualRemote& remote) {
                                            remote.SetIdentity({"KV OLD", "01", "02", "8888"});

@@ -70,8 +70,8 @@ TEST_F(TarvioLibraryTest, WritesAndCapturesThroughTheLibrarysFunctions) {
     ASSERT_TRUE(library_->WCodeDataKVHOTEL(table.c_str()));
     EXPECT_EQ(UpToFirstZero(ReadKeyCodeTable(*library_)), table);
 
-    ASSERT_TRUE(command_("press nec 4 8"));
     ASSERT_TRUE(library_->SetCodeCarrierWave());
+    ASSERT_TRUE(command_("press nec 4 8"));
     EXPECT_EQ(UpToFirstZero(ReadCapture(*library_)),
               SynthesiseCapture({IrProtocol::Nec, 0x04, 0x08, 0, false}, kIdealReceiver));
 }

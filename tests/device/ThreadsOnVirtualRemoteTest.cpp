@@ -15,6 +15,7 @@
 #include "device/VirtualRemote.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingLinkEvents.h"
+#include "tests/support/RoomRemoteOperator.h"
 #include "tests/support/TestDispatcher.h"
 
 namespace kv::device {
@@ -28,17 +29,21 @@ class ThreadsOnVirtualRemoteTest : public ::testing::Test {
                   ("kv-threads-" + std::to_string(getpid()) + "-" + test->name());
         VirtualRemote::Opened opened = VirtualRemote::Open(folder_, clock);
         remote = std::move(opened.remote);
+        if (remote) {
+            room = std::make_unique<test::RoomRemoteOperator>(*remote);
+        }
     }
     ~ThreadsOnVirtualRemoteTest() override {
         collector.reset();
         watcher.reset();
+        room.reset();
         remote.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
 
     bool StartCollecting() {
-        return StartCollection(collector, collectControl, CollectorPorts{*remote, clock, ui},
+        return StartCollection(collector, collectControl, CollectorPorts{*room, clock, ui},
                                [this](std::string collectedCode) {
                                    collector.reset();
                                    collected.push_back(std::move(collectedCode));
@@ -49,6 +54,7 @@ class ThreadsOnVirtualRemoteTest : public ::testing::Test {
     test::FakeClock clock{{10, 15, 0}};
     test::TestDispatcher ui;
     std::unique_ptr<VirtualRemote> remote;
+    std::unique_ptr<test::RoomRemoteOperator> room;
     std::atomic<int> collectControl{kCollectMayRun};
     std::vector<std::string> collected;
     std::unique_ptr<CodeCollector> collector;
@@ -66,14 +72,25 @@ TEST_F(ThreadsOnVirtualRemoteTest, NothingPressedEndsAfterSevenSeconds) {
 
 TEST_F(ThreadsOnVirtualRemoteTest, PressedRoomKeyIsCapturedWhole) {
     ASSERT_NE(remote, nullptr);
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    room->PressWhenListening({IrProtocol::Nec, 0x04, 0x08});
     ASSERT_TRUE(StartCollecting());
     ASSERT_TRUE(ui.RunUntil([&] { return !collected.empty(); }));
 
     ASSERT_EQ(collected.front().size(), kCaptureSize);
     EXPECT_NE(collected.front().find("7FFF"), std::string::npos);
     EXPECT_FALSE(remote->InCaptureMode());
-    EXPECT_EQ(remote->PendingSignals(), 0u);
+    EXPECT_FALSE(remote->HoldsCaughtSignal());
+}
+
+// The technician's report: a press made while no key was being collected
+// came out as the capture of the next key clicked.
+TEST_F(ThreadsOnVirtualRemoteTest, PressBeforeTheCollectionIsNotItsCapture) {
+    ASSERT_NE(remote, nullptr);
+    EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    ASSERT_TRUE(StartCollecting());
+    ASSERT_TRUE(ui.RunUntil([&] { return !collected.empty(); }));
+
+    EXPECT_EQ(collected, std::vector<std::string>{""});
 }
 
 TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {

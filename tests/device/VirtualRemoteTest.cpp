@@ -387,17 +387,16 @@ class FaultSwitchTest : public VirtualRemoteTest, public testing::WithParamInter
   protected:
     // Whether each operation succeeds, in the order of RemoteOperation.
     std::vector<bool> Outcomes(VirtualRemote& remote) {
-        EXPECT_TRUE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08).empty());
         const bool captureMode = remote.SetCodeCarrierWave();
         if (!captureMode) {
-            // Capture polls need capture mode; enter it with the switch off
-            // so that the capture's own switch is what is tried.
+            // A press is caught only in capture mode; enter it with the
+            // switch off so that the capture's own switch is what is tried.
             remote.SetFailing(RemoteOperation::CaptureMode, false);
             remote.SetCodeCarrierWave();
             remote.SetFailing(RemoteOperation::CaptureMode, true);
         }
+        EXPECT_TRUE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08).empty());
         const bool capture = !ReadCapture(remote).empty();
-        remote.ClearPendingSignals();
         return {captureMode, capture, !ReadBasicInfo(remote).empty(),
                 !ReadKeyCodeTable(remote).empty(), remote.WCodeDataKVHOTEL(kLearnedTable.c_str())};
     }
@@ -516,15 +515,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DamagedSwitchesCase{"too_long", Repeated("unplugged 1\n", 60)}),
     test::CaseName());
 
-TEST_F(VirtualRemoteTest, CaptureModeDeliversTheNextPressedKeyOnce) {
+TEST_F(VirtualRemoteTest, CaptureModeCatchesTheNextPressedKeyAndHandsItOutOnce) {
     const auto remote = Open();
     EXPECT_EQ(ReadCapture(*remote), "") << "no capture outside capture mode";
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
-    EXPECT_EQ(ReadCapture(*remote), "") << "a press waits for capture mode";
-    EXPECT_EQ(remote->PendingSignals(), 1U);
-
     ASSERT_TRUE(remote->SetCodeCarrierWave());
     EXPECT_TRUE(remote->InCaptureMode());
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    // The remote stops listening once it has caught a signal.
+    EXPECT_FALSE(remote->InCaptureMode());
+    EXPECT_TRUE(remote->HoldsCaughtSignal());
     const std::string capture = ReadCapture(*remote);
     ASSERT_EQ(capture.size(), kCaptureSize);
     const std::string words =
@@ -533,32 +532,90 @@ TEST_F(VirtualRemoteTest, CaptureModeDeliversTheNextPressedKeyOnce) {
     EXPECT_EQ(capture.find_first_not_of('\0', words.size()), std::string::npos);
     EXPECT_TRUE(format::CaptureToHex(capture).has_value());
 
-    // The remote leaves capture mode once it has caught a signal.
-    EXPECT_FALSE(remote->InCaptureMode());
-    EXPECT_EQ(remote->PendingSignals(), 0U);
-    EXPECT_EQ(ReadCapture(*remote), "");
+    EXPECT_FALSE(remote->HoldsCaughtSignal());
+    EXPECT_EQ(ReadCapture(*remote), "") << "handed out once";
 }
 
-TEST_F(VirtualRemoteTest, PressesAreDeliveredInOrderOnePerCaptureMode) {
+// A press that the remote was not listening for is lost: it can never turn
+// up as the capture of a later key.
+struct StalePressCase {
+    const char* name;
+    void (*beforeCaptureMode)(VirtualRemote& remote);
+};
+
+class StalePressTest : public VirtualRemoteTest,
+                       public testing::WithParamInterface<StalePressCase> {};
+
+TEST_P(StalePressTest, IsNotCapturedInTheNextCaptureMode) {
     const auto remote = Open();
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Sony12, 0x01, 0x0C), "");
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
+    GetParam().beforeCaptureMode(*remote);
     ASSERT_TRUE(remote->SetCodeCarrierWave());
+    EXPECT_FALSE(remote->HoldsCaughtSignal());
+    EXPECT_EQ(ReadCapture(*remote), "");
+    // The next press is caught as itself.
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
+    EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
+              SynthesiseCapture({IrProtocol::Jvc, 0x03, 0x12, 0, false}, kIdealReceiver));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, StalePressTest,
+    testing::Values(
+        StalePressCase{"before_any_capture_mode",
+                       [](VirtualRemote& remote) {
+                           EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                       }},
+        StalePressCase{"after_the_capture_was_handed_out",
+                       [](VirtualRemote& remote) {
+                           ASSERT_TRUE(remote.SetCodeCarrierWave());
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           ASSERT_NE(ReadCapture(remote), "");
+                           EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x09), "");
+                       }},
+        StalePressCase{"caught_but_never_collected",
+                       [](VirtualRemote& remote) {
+                           ASSERT_TRUE(remote.SetCodeCarrierWave());
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                       }},
+        StalePressCase{"several_presses_while_not_listening",
+                       [](VirtualRemote& remote) {
+                           for (int press = 0; press < 4; ++press) {
+                               EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           }
+                       }},
+        StalePressCase{"capture_file_while_not_listening",
+                       [](VirtualRemote& remote) {
+                           EXPECT_NE(remote.QueueRawCapture("8100 0300 8200 7FFF"), "");
+                       }},
+        StalePressCase{"caught_then_unplugged_and_plugged_back",
+                       [](VirtualRemote& remote) {
+                           ASSERT_TRUE(remote.SetCodeCarrierWave());
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           remote.Unplug();
+                           remote.PlugIn();
+                           EXPECT_FALSE(remote.HoldsCaughtSignal());
+                       }}),
+    test::CaseName());
+
+TEST_F(VirtualRemoteTest, OnlyTheFirstPressOfACaptureModeIsCaught) {
+    const auto remote = Open();
+    ASSERT_TRUE(remote->SetCodeCarrierWave());
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Sony12, 0x01, 0x0C), "");
+    EXPECT_NE(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
               SynthesiseCapture({IrProtocol::Sony12, 0x01, 0x0C, 0, false}, kIdealReceiver));
     ASSERT_TRUE(remote->SetCodeCarrierWave());
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
               SynthesiseCapture({IrProtocol::Jvc, 0x03, 0x12, 0, false}, kIdealReceiver));
 }
 
 TEST_F(VirtualRemoteTest, Rc5ToggleFlipsWithEveryPress) {
     const auto remote = Open();
-    for (int press = 0; press < 3; ++press) {
-        ASSERT_EQ(remote->PressRoomKey(IrProtocol::Rc5, 0x05, 0x0C), "");
-    }
     std::vector<std::string> captures;
     for (int press = 0; press < 3; ++press) {
         ASSERT_TRUE(remote->SetCodeCarrierWave());
+        ASSERT_EQ(remote->PressRoomKey(IrProtocol::Rc5, 0x05, 0x0C), "");
         captures.push_back(UpToFirstZero(ReadCapture(*remote)));
     }
     EXPECT_NE(captures[0], captures[1]);
@@ -568,26 +625,28 @@ TEST_F(VirtualRemoteTest, Rc5ToggleFlipsWithEveryPress) {
 TEST_F(VirtualRemoteTest, ReceiverJitterDiffersFromPressToPress) {
     const auto remote = Open();
     remote->SetReceiver(ReceiverModel{});
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
     ASSERT_TRUE(remote->SetCodeCarrierWave());
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
     const std::string first = ReadCapture(*remote);
     ASSERT_TRUE(remote->SetCodeCarrierWave());
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
     EXPECT_NE(ReadCapture(*remote), first);
 }
 
-TEST_F(VirtualRemoteTest, RefusedPressQueuesNothing) {
+TEST_F(VirtualRemoteTest, RefusedPressIsNotCaught) {
     const auto remote = Open();
+    ASSERT_TRUE(remote->SetCodeCarrierWave());
     EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x100, 0x08), "");
     EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08, kMaxSignalFrames + 1), "");
-    EXPECT_EQ(remote->PendingSignals(), 0U);
+    EXPECT_FALSE(remote->HoldsCaughtSignal());
+    EXPECT_TRUE(remote->InCaptureMode());
 }
 
 TEST_F(VirtualRemoteTest, CaptureFileIsDeliveredAsItsWords) {
     const auto remote = Open();
     WriteFile(folder_.Path() / "capture.txt", "8100 0300\n8200 7fff\r\n");
-    ASSERT_EQ(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), "");
     ASSERT_TRUE(remote->SetCodeCarrierWave());
+    ASSERT_EQ(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), "");
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)), "8100030082007FFF");
 }
 
@@ -602,8 +661,9 @@ class BadCaptureFileTest : public VirtualRemoteTest,
 TEST_P(BadCaptureFileTest, IsRefusedWithAReason) {
     const auto remote = Open();
     WriteFile(folder_.Path() / "capture.txt", GetParam().content);
+    ASSERT_TRUE(remote->SetCodeCarrierWave());
     EXPECT_NE(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), "");
-    EXPECT_EQ(remote->PendingSignals(), 0U);
+    EXPECT_FALSE(remote->HoldsCaughtSignal());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -643,8 +703,7 @@ TEST_F(VirtualRemoteTest, EveryCallPausesForItsTransfer) {
 }
 
 // The watcher, the collector and the UI call at once; the control window
-// presses keys and pulls the cable meanwhile. Every capture is delivered
-// exactly once, whole.
+// presses keys meanwhile. Every press caught is delivered exactly once, whole.
 TEST_F(VirtualRemoteTest, CallsFromSeveralThreadsAtOnce) {
     const auto remote = Open();
     constexpr int kPresses = 40;
@@ -655,12 +714,17 @@ TEST_F(VirtualRemoteTest, CallsFromSeveralThreadsAtOnce) {
     std::atomic<int> wrong{0};
     {
         std::jthread collector([&] {
-            while (pressing || remote->PendingSignals() > 0) {
-                remote->SetCodeCarrierWave();
+            // Polls until the pressing is over, then once more for the
+            // last press; capture mode is entered again only after a
+            // delivery, so no caught press is thrown away unread.
+            remote->SetCodeCarrierWave();
+            for (bool last = false; !last;) {
+                last = !pressing;
                 const std::string capture = ReadCapture(*remote);
                 if (!capture.empty()) {
                     delivered++;
                     wrong += UpToFirstZero(capture) != expected;
+                    remote->SetCodeCarrierWave();
                 }
             }
         });
@@ -677,7 +741,11 @@ TEST_F(VirtualRemoteTest, CallsFromSeveralThreadsAtOnce) {
                                                     : FactoryKeyCodeTable().c_str());
             }
         });
+        // The control window's presses, each once the remote listens again.
         for (int i = 0; i < kPresses; ++i) {
+            while (!remote->InCaptureMode()) {
+                std::this_thread::yield();
+            }
             ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
         }
         pressing = false;

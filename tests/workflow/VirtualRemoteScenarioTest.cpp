@@ -10,7 +10,9 @@
 #include "device/VirtualRemote.h"
 #include "format/KeyCodeTable.h"
 #include "format/KeyRecord.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ForwardingRemote.h"
+#include "tests/support/RoomRemoteOperator.h"
 #include "tests/support/TestDispatcher.h"
 #include "tests/workflow/FlashEntries.h"
 #include "tests/workflow/MainWindowFixture.h"
@@ -20,6 +22,7 @@
 #include "workflow/LibraryKeyRecordEncoder.h"
 #include "workflow/MainWindowController.h"
 #include "workflow/MainWindowTexts.h"
+#include "workflow/UnwrittenCodes.h"
 
 namespace kv::workflow::testing {
 namespace {
@@ -83,12 +86,19 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     }
 
     std::filesystem::path ProgramFolder() const { return folder_ / "program"; }
+    std::filesystem::path UnwrittenFolder() const { return folder_ / "unwritten"; }
+    // The file of codes kept for the remote the window identified.
+    bool UnwrittenCodesKept() const {
+        return std::filesystem::exists(
+            UnwrittenCodes(UnwrittenFolder()).FileFor(window->RemoteIdentity()));
+    }
 
     void OpenRemote() {
         auto opened = device::VirtualRemote::Open(folder_ / "remote", clock_);
         ASSERT_TRUE(opened.remote) << opened.error;
         remote_ = std::move(opened.remote);
-        device_ = std::make_unique<WriteCountingRemote>(*remote_);
+        operator_ = std::make_unique<test::RoomRemoteOperator>(*remote_);
+        device_ = std::make_unique<WriteCountingRemote>(*operator_);
     }
 
     MainWindowController& StartWindow() {
@@ -96,7 +106,8 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         MainWindowPorts ports{*device_,   dialogs,    pictures_, display_,
                               animation_, converter_, encoder_,  *threads_};
         window = std::make_unique<MainWindowController>(
-            ports, MainWindowSettings{ProgramFolder().string() + "/", folder_ / "888.gif", {}});
+            ports, MainWindowSettings{
+                       ProgramFolder().string() + "/", folder_ / "888.gif", {}, UnwrittenFolder()});
         window->OnCreate();
         window->OnShow();
         EXPECT_FALSE(window->Model().Closed());
@@ -109,6 +120,13 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
             return;
         }
         window->OnCloseButtonClicked();
+        window.reset();
+        threads_.reset();
+        dispatcher_.RunPending();
+    }
+
+    // The program is killed: no close runs.
+    void Kill() {
         window.reset();
         threads_.reset();
         dispatcher_.RunPending();
@@ -136,10 +154,11 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         return done();
     }
 
-    // The room remote's key is pressed at the learning remote, and the
-    // window's key clicked: the collection runs until its end is handled.
+    // The window's key clicked, and the room remote's key pressed at the
+    // learning remote once it listens: the collection runs until its end is
+    // handled.
     void Learn(const char* code, std::uint32_t command) {
-        ASSERT_EQ(remote_->PressRoomKey(IrProtocol::Nec, kRoomTvAddress, command), "");
+        operator_->PressWhenListening({IrProtocol::Nec, kRoomTvAddress, command});
         const std::size_t before = dialogs.shown.size();
         window->OnKeyButtonClicked(Key(code));
         // Until the collection's end has been handled: it always shows a
@@ -195,6 +214,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     ScriptedDialogs dialogs;
     std::unique_ptr<MainWindowController> window;
     std::unique_ptr<device::VirtualRemote> remote_;
+    std::unique_ptr<test::RoomRemoteOperator> operator_;
     std::string factoryFlash_;
 
   private:
@@ -353,10 +373,130 @@ TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWitho
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{
                   kCodeReceived, Prompt(texts::kReconnectPrompt, DialogButtons::RetryCancel),
-                  Prompt("连接的是另一个遥控器，本次自学习的按键编码未写入遥控器！")}));
+                  Prompt("连接的是另一个遥控器，本次自学习的按键编码未写入遥控器！"),
+                  Prompt(texts::kUnwrittenKept)}));
     EXPECT_EQ(Writes(), 0);
     EXPECT_EQ(Flash(), factoryFlash_);
 }
+
+// The technician's report: learned keys were lost on a close after an
+// unplug. Every way the learned codes can fail to reach the remote keeps
+// them for the next start with that remote, which offers to write them.
+struct UnwrittenCase {
+    const char* name;
+    // After TV/POWER is learned: what keeps it from the remote, until the
+    // program is gone.
+    void (*loseTheWrite)(VirtualRemoteScenarioTest& test);
+};
+
+class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
+                              public ::testing::WithParamInterface<UnwrittenCase> {
+  public:
+    void LearnPowerAndLoseIt() {
+        StartWindow();
+        window->OnLearnButtonClicked();
+        Learn("00", kRoomPower);
+        EXPECT_TRUE(UnwrittenCodesKept()) << "kept as soon as it is learned";
+        GetParam().loseTheWrite(*this);
+        EXPECT_EQ(Flash(), factoryFlash_);
+        // The same remote, working, at the next start.
+        remote_->SetFailing(device::RemoteOperation::TableWrite, false);
+        remote_->SetIdentity(device::DefaultRemoteIdentity());
+        remote_->PlugIn();
+    }
+    void FailingWriteAtClose() {
+        remote_->SetFailing(device::RemoteOperation::TableWrite, true);
+        dialogs.Answer(DialogAnswer::Yes);
+        window->OnLearnButtonClicked();
+        dialogs.Answer(DialogAnswer::Yes);
+        CloseWindow();
+    }
+    void UnplugCancelAndClose() {
+        dialogs.Answer(DialogAnswer::Cancel);  // the reconnect prompt
+        dialogs.Answer(DialogAnswer::Ok);      // close the program
+        dialogs.Answer(DialogAnswer::Yes);     // write the learned keys
+        remote_->Unplug();
+        ASSERT_TRUE(Pump([this] { return Model().Closed(); }));
+        EXPECT_EQ(dialogs.shown.back(), Prompt(texts::kUnwrittenKept));
+        CloseWindow();
+    }
+    void AnotherRemotePluggedIn() {
+        device::RemoteIdentity other = device::DefaultRemoteIdentity();
+        other.identity = "KV R207A VIRTUAL 000002";
+        dialogs.whileShown = [this, other](const std::string& text) {
+            if (text == texts::kReconnectPrompt) {
+                remote_->PlugInAs(other);
+            }
+        };
+        dialogs.Answer(DialogAnswer::Retry);
+        remote_->Unplug();
+        ASSERT_TRUE(Pump([this] { return Model().Closed(); }));
+        dialogs.whileShown = nullptr;
+        EXPECT_EQ(Writes(), 0) << "another remote never receives them";
+        CloseWindow();
+    }
+    void Killed() { Kill(); }
+};
+
+TEST_P(UnwrittenLearnedCodes, AreOfferedAtTheNextStartAndWritten) {
+    ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
+    dialogs.shown.clear();
+    dialogs.Answer(DialogAnswer::Yes);
+    Restart();
+
+    EXPECT_EQ(dialogs.shown,
+              (std::vector<ShownDialog>{Prompt(texts::kOfferUnwritten, DialogButtons::YesNo),
+                                        Prompt(texts::kUnwrittenWritten)}));
+    EXPECT_EQ(FlashStates(), (KeyStateList{"00|2", "02|1", "04|1", "0A|1", "0B|1"}));
+    EXPECT_EQ(ShownKeyStates(Model()), FlashStates());
+    EXPECT_EQ(Key("00").Picture(), PictureRef::FromSet(PictureSet::Learned, 0));
+    EXPECT_TRUE(window->IdleWithNothingToWrite());
+    EXPECT_FALSE(UnwrittenCodesKept());
+}
+
+TEST_P(UnwrittenLearnedCodes, DeclinedAreGoneForGood) {
+    ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
+    dialogs.Answer(DialogAnswer::No);
+    Restart();
+    EXPECT_EQ(Flash(), factoryFlash_);
+    EXPECT_FALSE(UnwrittenCodesKept());
+    Restart();
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_P(UnwrittenLearnedCodes, AreNeverOfferedToAnotherRemote) {
+    ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
+    const std::string ours = window->RemoteIdentity();
+    device::RemoteIdentity other = device::DefaultRemoteIdentity();
+    other.identity = "KV R207A VIRTUAL 000002";
+    remote_->SetIdentity(other);
+    Restart();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Flash(), factoryFlash_);
+    EXPECT_TRUE(std::filesystem::exists(UnwrittenCodes(UnwrittenFolder()).FileFor(ours)))
+        << "still kept for the remote they were learned for";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WaysIn, UnwrittenLearnedCodes,
+    ::testing::Values(
+        UnwrittenCase{"write_failed",
+                      [](VirtualRemoteScenarioTest& test) {
+                          static_cast<UnwrittenLearnedCodes&>(test).FailingWriteAtClose();
+                      }},
+        UnwrittenCase{"unplugged_and_closed",
+                      [](VirtualRemoteScenarioTest& test) {
+                          static_cast<UnwrittenLearnedCodes&>(test).UnplugCancelAndClose();
+                      }},
+        UnwrittenCase{"another_remote_plugged_in",
+                      [](VirtualRemoteScenarioTest& test) {
+                          static_cast<UnwrittenLearnedCodes&>(test).AnotherRemotePluggedIn();
+                      }},
+        UnwrittenCase{"program_killed",
+                      [](VirtualRemoteScenarioTest& test) {
+                          static_cast<UnwrittenLearnedCodes&>(test).Killed();
+                      }}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace kv::workflow::testing

@@ -18,6 +18,7 @@ bool LearnKey(Program& program, const char* key, const char* face, kv::device::I
     Click(program.View().Button(key), key);
     program.Panel()->SetProtocol(protocol);
     program.Panel()->SetAddress(address);
+    WaitUntilListening(program);
     Click(program.Panel()->findChild<QPushButton*>(roomKey), roomKey);
     const bool learned = QTest::qWaitFor([&] { return KeyFace(program, key) == face; }, 10000);
     std::printf("  %s shows %s\n", key, KeyFace(program, key).c_str());

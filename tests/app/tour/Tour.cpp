@@ -2,12 +2,17 @@
 // mouse clicks on its windows under a real X server (run it with xvfb-run).
 // It learns TV/POWER from the virtual room remote, confirms the write, shows
 // delete mode, starts the program again to see the key learned, saves its
-// table and clones it into three new remotes, and saves a screenshot of each
-// step into the folder given as its argument.
+// table and clones it into three new remotes; then learns TV/ VOL+ on the
+// last of them, unplugs it and closes, and at the next start gets the offer
+// to write the key it kept. It saves a screenshot of each step into the
+// folder given as its argument.
 #include <QLabel>
 #include <QPushButton>
 
+#include "device/Clock.h"
+#include "device/VirtualRemote.h"
 #include "tests/app/tour/TourSupport.h"
+#include "workflow/MainWindowTexts.h"
 
 namespace {
 
@@ -39,6 +44,7 @@ bool Learn(Program& program, const QDir& shots) {
     std::printf("press the room remote's POWER key (nec, address 04, command 08)\n");
     program.Panel()->SetProtocol(kv::device::IrProtocol::Nec);
     program.Panel()->SetAddress(0x04);
+    WaitUntilListening(program);
     QTest::mouseClick(program.Panel()->findChild<QPushButton*>("roomKey8"), Qt::LeftButton);
     const bool learned =
         QTest::qWaitFor([&] { return KeyFace(program, "IBtn1") == "learnedPics[0]"; }, 10000);
@@ -82,6 +88,78 @@ bool CloneTables(Program& program, const QDir& shots, const QString& scratch) {
     return QTest::qWaitFor([&] { return !program.View().isVisible(); }, 5000);
 }
 
+// The recovery of learned codes the remote never got: TV/ VOL+ is learned,
+// the remote unplugged, the reconnect prompt cancelled and the program
+// closed; the write fails and the codes are kept. The remote is plugged in
+// again, the program started again, and it offers to write them.
+bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& shots,
+                                DialogRobot& robot) {
+    robot.AnswerWith(QString::fromUtf8(kv::workflow::texts::kReconnectPrompt), QStringLiteral("取消"));
+    robot.OnEachBox([&shots](QMessageBox& box) {
+        const QString text = box.text();
+        if (text.startsWith(QStringLiteral("本次自学习的按键编码未能写入遥控器"))) {
+            SaveScreenArea(box.frameGeometry(), shots, "unwritten-kept");
+        } else if (text.startsWith(QStringLiteral("上次未写入遥控器的按键编码"))) {
+            SaveScreenArea(box.frameGeometry().united(box.parentWidget() != nullptr
+                                                          ? box.parentWidget()->frameGeometry()
+                                                          : box.frameGeometry()),
+                           shots, "recovery-offer");
+        }
+    });
+    {
+        auto program = StartProgram(setup);
+        if (program == nullptr || program->Panel() == nullptr) {
+            return false;
+        }
+        Click(program->View().Button("beginstudyibtn"), "开始学习");
+        Click(program->View().Button("IBtn5"), "TV/ VOL+");
+        program->Panel()->SetProtocol(kv::device::IrProtocol::Nec);
+        program->Panel()->SetAddress(0x04);
+        WaitUntilListening(*program);
+        std::printf("press the room remote's 音量+ key\n");
+        Click(program->Panel()->findChild<QPushButton*>("roomKey2"), "音量+");
+        if (!QTest::qWaitFor([&] { return KeyFace(*program, "IBtn5") == "learnedPics[4]"; },
+                             10000)) {
+            std::printf("  TV/ VOL+ was not learned: %s\n", KeyFace(*program, "IBtn5").c_str());
+            return false;
+        }
+        Screenshot(*program, shots, "unwritten-learned", true);
+        Click(program->Panel()->findChild<QPushButton*>("unplug"), "拔出");
+        if (!QTest::qWaitFor([&] { return !program->View().isVisible(); }, 20000)) {
+            std::printf("  the main window stayed open\n");
+            return false;
+        }
+    }
+    std::printf("plug the remote in again\n");
+    {
+        kv::device::SystemClock clock;
+        const auto opened = kv::device::VirtualRemote::Open(setup.virtualRemoteFolder, clock);
+        if (opened.remote == nullptr) {
+            std::printf("  cannot open the remote: %s\n", opened.error.c_str());
+            return false;
+        }
+        opened.remote->PlugIn();
+    }
+    std::printf("start again\n");
+    const qsizetype boxesBefore = robot.Seen().size();
+    auto again = StartProgram(setup);
+    if (again == nullptr) {
+        return false;
+    }
+    QTest::qWaitFor([&] { return robot.Seen().size() >= boxesBefore + 2; }, 5000);
+    const QStringList boxes = robot.Seen().mid(boxesBefore);
+    const bool offered =
+        !boxes.isEmpty() && boxes.front().startsWith(QStringLiteral("上次未写入遥控器的按键编码"));
+    const bool written =
+        QTest::qWaitFor([&] { return KeyFace(*again, "IBtn5") == "learnedPics[4]"; }, 5000);
+    std::printf("recovery offered: %s; TV/ VOL+ after it: %s\n", offered ? "yes" : "no",
+                KeyFace(*again, "IBtn5").c_str());
+    Screenshot(*again, shots, "recovered", true);
+    Click(again->View().Button("IBtn79"), "关闭软件");
+    QTest::qWaitFor([&] { return !again->View().isVisible(); }, 5000);
+    return offered && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +200,9 @@ int main(int argc, char** argv) {
     Screenshot(*again, shots, "restart");
     const bool cloned = CloneTables(*again, shots, scratch.path());
     std::printf("clone: %s\n", cloned ? "three remotes handled, main window closed" : "FAILED");
-    const bool passed = learned && kept && cloned;
+    again.reset();
+    const bool recovered = LearnUnplugCloseAndRecover(setup, shots, robot);
+    const bool passed = learned && kept && cloned && recovered;
     std::printf("%s\n", passed ? "TOUR PASSED" : "TOUR FAILED");
     return passed ? 0 : 1;
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,13 +21,19 @@
 namespace kv::app::tour {
 
 // Plays the operator at every message box: reads it out and answers with the
-// first of the preferred buttons it shows.
+// button given for its text, else the first of the preferred buttons it shows.
 class DialogRobot : public QObject {
   public:
     DialogRobot() {
         connect(&poll_, &QTimer::timeout, this, &DialogRobot::Look);
         poll_.start(50);
     }
+
+    // A box whose text starts with `text` is answered with `button`.
+    void AnswerWith(const QString& text, const QString& button) { answers_.append({text, button}); }
+    // Called with each box before it is answered (a screenshot of it).
+    void OnEachBox(std::function<void(QMessageBox&)> look) { onBox_ = std::move(look); }
+    QStringList Seen() const { return seen_; }
 
   private:
     void Look() {
@@ -35,7 +42,18 @@ class DialogRobot : public QObject {
             return;
         }
         std::printf("  message [%s] %s\n", qPrintable(box->windowTitle()), qPrintable(box->text()));
-        for (const QString& preferred : {QStringLiteral("是"), QStringLiteral("确定")}) {
+        seen_.append(box->text());
+        if (onBox_) {
+            onBox_(*box);
+        }
+        QStringList preferredButtons{QStringLiteral("是"), QStringLiteral("确定")};
+        for (const auto& [text, button] : answers_) {
+            if (box->text().startsWith(text)) {
+                preferredButtons = QStringList{button};
+                break;
+            }
+        }
+        for (const QString& preferred : preferredButtons) {
             for (QAbstractButton* button : box->buttons()) {
                 if (button->text() == preferred) {
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -45,6 +63,9 @@ class DialogRobot : public QObject {
         }
     }
     QTimer poll_;
+    QList<std::pair<QString, QString>> answers_;
+    std::function<void(QMessageBox&)> onBox_;
+    QStringList seen_;
 };
 
 inline void Click(QWidget* widget, const char* what, Qt::MouseButton button = Qt::LeftButton) {
@@ -54,6 +75,17 @@ inline void Click(QWidget* widget, const char* what, Qt::MouseButton button = Qt
 
 inline std::string KeyFace(Program& program, const char* key) {
     return program.View().Button(key)->Model().Picture().ToString();
+}
+
+// Waits, as the operator watches the control window, until the learning
+// remote listens: a room key pressed before that is not caught.
+inline bool WaitUntilListening(Program& program) {
+    const bool listening = QTest::qWaitFor(
+        [&] { return program.Virtual() != nullptr && program.Virtual()->InCaptureMode(); }, 5000);
+    if (!listening) {
+        std::printf("  the remote never listened\n");
+    }
+    return listening;
 }
 
 // Saves what the screen shows in `area` as kvlearn-NAME.png in `folder`.
@@ -72,6 +104,8 @@ inline ProgramSetup ScratchSetup(const QTemporaryDir& scratch) {
     setup.virtualRemoteFolder = QDir(scratch.path()).filePath("remote").toStdString();
     setup.dataFolder = QDir(scratch.path()).filePath("data").toStdString();
     setup.animationFile = QDir(scratch.path()).filePath("888.gif").toStdString();
+    setup.unwrittenCodesFolder = QDir(scratch.path()).filePath("unwritten").toStdString();
+    setup.logFile = QDir(scratch.path()).filePath("kvlearn.log").toStdString();
     setup.searchSystemLibraryPath = false;
     return setup;
 }

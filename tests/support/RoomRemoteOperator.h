@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "device/IrProtocol.h"
+#include "device/RemoteDevice.h"
+#include "device/VirtualRemote.h"
+
+namespace kv::test {
+
+// The operator in front of the virtual remote: the program talks to the
+// remote through this, and a key aimed beforehand is pressed on the room
+// remote the moment the learning remote starts listening, as a person does
+// when the learning light comes on. The tests need no timing of their own.
+class RoomRemoteOperator : public device::RemoteDevice {
+  public:
+    explicit RoomRemoteOperator(device::VirtualRemote& remote) : remote_(remote) {}
+
+    struct Press {
+        device::IrProtocol protocol;
+        std::uint32_t address;
+        std::uint32_t command;
+    };
+    // Pressed at the next entry into capture mode; once.
+    void PressWhenListening(Press press) {
+        const std::lock_guard lock(mutex_);
+        aimed_ = press;
+    }
+
+    bool link_state() override { return remote_.link_state(); }
+    bool RBasicInfo(char* buffer) override { return remote_.RBasicInfo(buffer); }
+    bool RCodeTypeDataKVhotel(char* buffer) override {
+        return remote_.RCodeTypeDataKVhotel(buffer);
+    }
+    bool SetCodeCarrierWave() override {
+        if (!remote_.SetCodeCarrierWave()) {
+            return false;
+        }
+        std::optional<Press> press;
+        {
+            const std::lock_guard lock(mutex_);
+            press.swap(aimed_);
+        }
+        if (press) {
+            (void)remote_.PressRoomKey(press->protocol, press->address, press->command);
+        }
+        return true;
+    }
+    bool RCollectCodeInfo(char* buffer) override { return remote_.RCollectCodeInfo(buffer); }
+    bool WCodeDataKVHOTEL(const char* text) override { return remote_.WCodeDataKVHOTEL(text); }
+
+  private:
+    device::VirtualRemote& remote_;
+    std::mutex mutex_;
+    std::optional<Press> aimed_;
+};
+
+}  // namespace kv::test
