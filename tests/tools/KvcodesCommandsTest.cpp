@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
 // -v and --verbose, before or after the subcommand, add what the steps found
 // on standard error and change nothing else.
 TEST_F(KvcodesTest, VerboseSaysWhatTheImportFound) {
+    // The trailing space is the gap after the last mark: not a duration of the signal.
     const std::string timings = "9000 4500 560 560 560 1690 560 40000";
     const RunResult plain = Run("import", timings);
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
@@ -145,7 +146,7 @@ TEST_F(KvcodesTest, VerboseSaysWhatTheImportFound) {
         const RunResult verbose = Run(arguments, timings);
         EXPECT_EQ(verbose.exitCode, 0) << arguments;
         EXPECT_EQ(verbose.out, plain.out) << arguments;
-        EXPECT_NE(verbose.err.find("timings input, 8 durations, carrier 38000 Hz"),
+        EXPECT_NE(verbose.err.find("timings input, 7 durations, carrier 38000 Hz"),
                   std::string::npos)
             << arguments << ": " << verbose.err;
     }
