@@ -58,6 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"CaptureTextNotHex", "capture-text", "8100 03Z0", 2, "", "hex"},
         CommandCase{"CaptureTextLongerThanTheBuffer", "capture-text",
                     std::string(10240, '0') + kRaw, 2, "", "10240"},
+        // Behind the trailer the program reads nothing: filler there changes nothing.
+        CommandCase{"CaptureTextNonHexTail", "capture-text", kRaw + " ZZZZ junk\n", 0,
+                    "12512001B013A0070FEFE0014EDED\n", ""},
         CommandCase{"CaptureTextMissingFile", "capture-text nothing.txt", "", 2, "", "cannot read"},
         CommandCase{"CaptureTextTwoFiles", "capture-text a b", "", 2, "", "at most one"},
         CommandCase{"ImportUnknownFormat", "import --format wav", "9000", 2, "", "unknown format"},

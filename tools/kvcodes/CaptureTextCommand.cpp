@@ -19,16 +19,18 @@ int RunCaptureText(const std::vector<std::string>& args, CommandIo& io) {
     // The remote's buffer is filled with zeros behind the capture.
     std::string raw = WithoutWhiteSpace(input->text);
     raw.erase(raw.find_last_not_of('\0') + 1);
-    if (raw.empty() || !format::IsHexText(raw)) {
-        return BadInput(io, kName, "the input is not capture words of hex digits");
-    }
     if (raw.size() > format::kRawCaptureChars) {
         return BadInput(io, kName,
                         "the capture holds " + std::to_string(raw.size()) +
                             " characters, more than the remote's capture buffer of " +
                             std::to_string(format::kRawCaptureChars));
     }
+    // As the program converts a capture: up to its end gap and carrier
+    // trailer, whatever the buffer holds behind them.
     const Result<std::string> text = format::CaptureToHex(raw);
+    if (raw.empty() || (!text && !format::IsHexText(raw))) {
+        return BadInput(io, kName, "the input is not capture words of hex digits");
+    }
     if (!text) {
         return NoResult(io, kName, text.error());
     }
