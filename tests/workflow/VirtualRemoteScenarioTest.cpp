@@ -397,6 +397,7 @@ class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
         window->OnLearnButtonClicked();
         Learn("00", kRoomPower);
         EXPECT_TRUE(UnwrittenCodesKept()) << "kept as soon as it is learned";
+        ours_ = window->RemoteIdentity();
         GetParam().loseTheWrite(*this);
         EXPECT_EQ(Flash(), factoryFlash_);
         // The same remote, working, at the next start.
@@ -436,6 +437,8 @@ class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
         CloseWindow();
     }
     void Killed() { Kill(); }
+
+    std::string ours_;  // the identity of the remote the key was learned for
 };
 
 TEST_P(UnwrittenLearnedCodes, AreOfferedAtTheNextStartAndWritten) {
@@ -466,14 +469,13 @@ TEST_P(UnwrittenLearnedCodes, DeclinedAreGoneForGood) {
 
 TEST_P(UnwrittenLearnedCodes, AreNeverOfferedToAnotherRemote) {
     ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
-    const std::string ours = window->RemoteIdentity();
     device::RemoteIdentity other = device::DefaultRemoteIdentity();
     other.identity = "KV R207A VIRTUAL 000002";
     remote_->SetIdentity(other);
     Restart();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(Flash(), factoryFlash_);
-    EXPECT_TRUE(std::filesystem::exists(UnwrittenCodes(UnwrittenFolder()).FileFor(ours)))
+    EXPECT_TRUE(std::filesystem::exists(UnwrittenCodes(UnwrittenFolder()).FileFor(ours_)))
         << "still kept for the remote they were learned for";
 }
 
