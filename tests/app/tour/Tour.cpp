@@ -146,7 +146,9 @@ bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& 
     if (again == nullptr) {
         return false;
     }
-    QTest::qWaitFor([&] { return robot.Seen().size() >= boxesBefore + 2; }, 5000);
+    if (!QTest::qWaitFor([&] { return robot.Seen().size() >= boxesBefore + 2; }, 5000)) {
+        std::printf("  fewer boxes than the offer and its answer\n");
+    }
     const QStringList boxes = robot.Seen().mid(boxesBefore);
     const bool offered =
         !boxes.isEmpty() && boxes.front().startsWith(QStringLiteral("上次未写入遥控器的按键编码"));
@@ -156,7 +158,9 @@ bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& 
                 KeyFace(*again, "IBtn5").c_str());
     Screenshot(*again, shots, "recovered", true);
     Click(again->View().Button("IBtn79"), "关闭软件");
-    QTest::qWaitFor([&] { return !again->View().isVisible(); }, 5000);
+    if (!QTest::qWaitFor([&] { return !again->View().isVisible(); }, 5000)) {
+        std::printf("  the main window stayed open\n");
+    }
     return offered && written;
 }
 
