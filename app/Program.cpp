@@ -74,7 +74,9 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
     program->window_ = std::make_unique<workflow::MainWindowController>(ports, settings);
     program->view_ = std::make_unique<MainWindowView>(
         *program->window_,
-        MainWindowView::Setup{program->pictures_, program->dialogs_, OpenWithDesktop,
+        MainWindowView::Setup{program->pictures_,
+                              program->dialogs_,
+                              OpenWithDesktop,
                               setup.programDir + QStringLiteral("studyhelp.html"),
                               program->animation_.Screen(),
                               [raw = program.get()](const workflow::ImageButtonModel* key) {

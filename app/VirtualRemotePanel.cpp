@@ -61,8 +61,10 @@ std::optional<std::uint32_t> ParseHex(const QString& text) {
     return ok ? std::optional<std::uint32_t>(value) : std::nullopt;
 }
 
-// Fits the main window's free left strip even on a 1024-pixel screen.
-constexpr int kCompactWidth = 130;
+// With the window's margins, fits the main window's free left strip even on
+// a 1024-pixel screen, where the main window is wider than the screen.
+constexpr int kCompactWidth = 124;
+constexpr int kWindowMargin = 6;
 
 QString Hex(std::uint32_t value) {
     return QString::number(value, 16).toUpper();
@@ -75,6 +77,7 @@ VirtualRemotePanel::VirtualRemotePanel(device::VirtualRemote& remote, QWidget* p
     setObjectName(QStringLiteral("virtualRemotePanel"));
     setWindowTitle(QStringLiteral("虚拟遥控器"));
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kWindowMargin, kWindowMargin, kWindowMargin, kWindowMargin);
     outer->addWidget(BuildCompactForm());
     full_ = new QWidget(this);
     auto* layout = new QVBoxLayout(full_);

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "device/IrProtocol.h"
-#include "device/RemoteDevice.h"
 #include "device/VirtualRemote.h"
+#include "tests/support/ForwardingRemote.h"
 
 namespace kv::test {
 
@@ -14,9 +14,10 @@ namespace kv::test {
 // remote through this, and a key aimed beforehand is pressed on the room
 // remote the moment the learning remote starts listening, as a person does
 // when the learning light comes on. The tests need no timing of their own.
-class RoomRemoteOperator : public device::RemoteDevice {
+class RoomRemoteOperator final : public ForwardingRemote {
   public:
-    explicit RoomRemoteOperator(device::VirtualRemote& remote) : remote_(remote) {}
+    explicit RoomRemoteOperator(device::VirtualRemote& remote)
+        : ForwardingRemote(remote), remote_(remote) {}
 
     struct Press {
         device::IrProtocol protocol;
@@ -29,13 +30,8 @@ class RoomRemoteOperator : public device::RemoteDevice {
         aimed_ = press;
     }
 
-    bool link_state() override { return remote_.link_state(); }
-    bool RBasicInfo(char* buffer) override { return remote_.RBasicInfo(buffer); }
-    bool RCodeTypeDataKVhotel(char* buffer) override {
-        return remote_.RCodeTypeDataKVhotel(buffer);
-    }
     bool SetCodeCarrierWave() override {
-        if (!remote_.SetCodeCarrierWave()) {
+        if (!ForwardingRemote::SetCodeCarrierWave()) {
             return false;
         }
         std::optional<Press> press;
@@ -48,8 +44,6 @@ class RoomRemoteOperator : public device::RemoteDevice {
         }
         return true;
     }
-    bool RCollectCodeInfo(char* buffer) override { return remote_.RCollectCodeInfo(buffer); }
-    bool WCodeDataKVHOTEL(const char* text) override { return remote_.WCodeDataKVHOTEL(text); }
 
   private:
     device::VirtualRemote& remote_;

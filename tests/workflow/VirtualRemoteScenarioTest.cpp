@@ -125,6 +125,26 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         dispatcher_.RunPending();
     }
 
+    static device::RemoteIdentity OtherRemote() {
+        device::RemoteIdentity other = device::DefaultRemoteIdentity();
+        other.identity = "KV R207A VIRTUAL 000002";
+        return other;
+    }
+
+    // Ours is unplugged; while the reconnect prompt is up another remote is
+    // plugged in, and the operator answers Retry: the window closes.
+    void PlugInAnotherRemoteAtTheReconnectPrompt() {
+        dialogs.whileShown = [this](const std::string& text) {
+            if (text == texts::kReconnectPrompt) {
+                remote_->PlugInAs(OtherRemote());
+            }
+        };
+        dialogs.Answer(DialogAnswer::Retry);
+        remote_->Unplug();
+        ASSERT_TRUE(Pump([this] { return Model().Closed(); }));
+        dialogs.whileShown = nullptr;
+    }
+
     // The program is killed: no close runs.
     void Kill() {
         window.reset();
@@ -357,18 +377,7 @@ TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWitho
     StartWindow();
     window->OnLearnButtonClicked();
     Learn("00", kRoomPower);
-    // Ours is unplugged; while the reconnect prompt is up another remote is
-    // plugged in, and the operator answers Retry.
-    device::RemoteIdentity other = device::DefaultRemoteIdentity();
-    other.identity = "KV R207A VIRTUAL 000002";
-    dialogs.whileShown = [this, other](const std::string& text) {
-        if (text == texts::kReconnectPrompt) {
-            remote_->PlugInAs(other);
-        }
-    };
-    dialogs.Answer(DialogAnswer::Retry);
-    remote_->Unplug();
-    ASSERT_TRUE(Pump([this] { return Model().Closed(); }));
+    ASSERT_NO_FATAL_FAILURE(PlugInAnotherRemoteAtTheReconnectPrompt());
 
     EXPECT_EQ(dialogs.shown,
               (std::vector<ShownDialog>{
@@ -422,17 +431,7 @@ class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
         CloseWindow();
     }
     void AnotherRemotePluggedIn() {
-        device::RemoteIdentity other = device::DefaultRemoteIdentity();
-        other.identity = "KV R207A VIRTUAL 000002";
-        dialogs.whileShown = [this, other](const std::string& text) {
-            if (text == texts::kReconnectPrompt) {
-                remote_->PlugInAs(other);
-            }
-        };
-        dialogs.Answer(DialogAnswer::Retry);
-        remote_->Unplug();
-        ASSERT_TRUE(Pump([this] { return Model().Closed(); }));
-        dialogs.whileShown = nullptr;
+        ASSERT_NO_FATAL_FAILURE(PlugInAnotherRemoteAtTheReconnectPrompt());
         EXPECT_EQ(Writes(), 0) << "another remote never receives them";
         CloseWindow();
     }
@@ -469,9 +468,7 @@ TEST_P(UnwrittenLearnedCodes, DeclinedAreGoneForGood) {
 
 TEST_P(UnwrittenLearnedCodes, AreNeverOfferedToAnotherRemote) {
     ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
-    device::RemoteIdentity other = device::DefaultRemoteIdentity();
-    other.identity = "KV R207A VIRTUAL 000002";
-    remote_->SetIdentity(other);
+    remote_->SetIdentity(OtherRemote());
     Restart();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(Flash(), factoryFlash_);

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         } catch (const std::bad_alloc&) {
             std::cerr << "kvcodes " << command.name << ": not enough memory for this input\n";
         } catch (const std::exception& error) {
-            std::cerr << "kvcodes " << command.name << ": " << PrintableMessage(error.what()) << '\n';
+            std::cerr << "kvcodes " << command.name << ": " << PrintableMessage(error.what())
+                      << '\n';
         }
         return kExitBadInput;
     }

@@ -94,7 +94,8 @@ bool CloneTables(Program& program, const QDir& shots, const QString& scratch) {
 // again, the program started again, and it offers to write them.
 bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& shots,
                                 DialogRobot& robot) {
-    robot.AnswerWith(QString::fromUtf8(kv::workflow::texts::kReconnectPrompt), QStringLiteral("取消"));
+    robot.AnswerWith(QString::fromUtf8(kv::workflow::texts::kReconnectPrompt),
+                     QStringLiteral("取消"));
     robot.OnEachBox([&shots](QMessageBox& box) {
         const QString text = box.text();
         if (text.startsWith(QStringLiteral("本次自学习的按键编码未能写入遥控器"))) {
