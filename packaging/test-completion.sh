@@ -48,7 +48,7 @@ subcommands=$("$kvcodes" --help | awk '/^Subcommands:/ { listed = 1; next }
 check ''                               "$subcommands"
 check 'ca'                             'capture-text'
 check 's'                              'styles synth'
-check '--'                             '--help --version'
+check '--'                             '--help --verbose --version'
 check 'capture-text '                  'QD01.csl library old.csl power.raw styles.json'
 check 'capture-text p'                 'power.raw'
 check 'encode --'                      '--help --key --styles'
