@@ -40,6 +40,9 @@ void MainWindowController::WriteDeletions() {
     if (result == WriteResult::Written) {
         state_.keyCodeWork = state_.keyCodeText;
         state_.confirmedCodesUnwritten = false;
+        // Codes kept from a failed write went out with this table: the kept
+        // one is older, and would bring the deleted key back if offered.
+        ForgetUnwrittenCodes();
         Tell(texts::kDeleteDone);
         SetStatus(texts::kDeleteDone, true);
     }

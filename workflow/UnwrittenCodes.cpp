@@ -3,7 +3,7 @@
 #include "device/FlashStore.h"
 #include "device/RemoteDevice.h"
 #include "device/VirtualRemote.h"
-#include "workflow/KeyCodeTable.h"
+#include "format/KeyCodeTable.h"
 
 namespace kv::workflow {
 
@@ -35,7 +35,7 @@ std::optional<std::string> UnwrittenCodes::Load(std::string_view identity) const
     }
     const device::FlashStore store(FileFor(identity));
     std::optional<std::string> table = store.Load(device::kKeyCodeTableSize);
-    if (table && !IsWritableKeyCodeTable(*table)) {
+    if (table && !format::IsWritableKeyCodeTable(*table)) {
         // Damaged or not ours: nothing the remote should ever be given.
         Remove(identity);
         return std::nullopt;

@@ -30,6 +30,15 @@ class RoomRemoteOperator final : public ForwardingRemote {
         aimed_ = press;
     }
 
+    // The operator lowers the room remote: a key aimed and not pressed yet is
+    // returned, and no longer pressed.
+    std::optional<Press> Lower() {
+        const std::lock_guard lock(mutex_);
+        std::optional<Press> unpressed;
+        unpressed.swap(aimed_);
+        return unpressed;
+    }
+
     bool SetCodeCarrierWave() override {
         if (!ForwardingRemote::SetCodeCarrierWave()) {
             return false;

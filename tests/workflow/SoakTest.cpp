@@ -5,7 +5,8 @@
 //
 // After every action: the remote's flash is a table it may hold; a key the window shows as
 // learned, with nothing left to write, is learned in the flash; and a code learned in this
-// window reaches the flash unless the operator declined it or was told that it was not written.
+// window reaches the flash unless the operator declined it or was told that it was not written;
+// a code is received only for a key pressed while the remote listened, never for an early press.
 //
 // KV_SOAK_SEED and KV_SOAK_STEPS choose another run (scripts/soak.sh runs many).
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
+#include "tests/support/RoomRemoteOperator.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDispatcher.h"
 #include "tests/workflow/FlashEntries.h"
@@ -116,6 +118,7 @@ class Soak : public ::testing::Test {
     }
     void TearDown() override {
         CloseWindow();
+        operator_.reset();
         remote_.reset();
     }
 
@@ -125,14 +128,15 @@ class Soak : public ::testing::Test {
         auto opened = device::VirtualRemote::Open(folder_.Path() / "remote", clock_);
         ASSERT_TRUE(opened.remote) << opened.error;
         remote_ = std::move(opened.remote);
+        operator_ = std::make_unique<test::RoomRemoteOperator>(*remote_);
     }
 
     // Starts the program; where it cannot start (unplugged, a read failing), the operator
     // plugs the remote in, the faults go, and it starts again.
     void StartWindow() {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            threads_ = std::make_unique<DeviceWorkerThreads>(*remote_, clock_, dispatcher_);
-            MainWindowPorts ports{*remote_,   dialogs_,   pictures_, display_,
+            threads_ = std::make_unique<DeviceWorkerThreads>(*operator_, clock_, dispatcher_);
+            MainWindowPorts ports{*operator_, dialogs_,   pictures_, display_,
                                   animation_, converter_, encoder_,  *threads_};
             window_ = std::make_unique<MainWindowController>(
                 ports,
@@ -238,24 +242,30 @@ class Soak : public ::testing::Test {
                 window_->OnLearnButtonClicked();
                 return "learn button";
             case PressAndClick: {
-                // A key of the room's remote pressed (mostly), and a key of the window clicked.
-                const bool pressed = Pick(6) != 0;
-                if (pressed) {
-                    (void)remote_->PressRoomKey(device::IrProtocol::Nec, 0x20,
-                                                static_cast<std::uint32_t>(Pick(256)));
+                // A key of the window clicked and, mostly, a key of the room's remote pressed
+                // once the remote listens; now and then pressed too early instead, which the
+                // remote never catches.
+                const int press = Pick(6);
+                const auto command = static_cast<std::uint32_t>(Pick(256));
+                if (press == 1) {
+                    (void)remote_->PressRoomKey(device::IrProtocol::Nec, 0x20, command);
+                } else if (press > 1) {
+                    operator_->PressWhenListening({device::IrProtocol::Nec, 0x20, command});
                 }
                 ImageButtonModel* key = AnyKey();
-                if (key == nullptr) {
-                    return "no key to click";
+                clickedKey_ = key != nullptr ? key->code : std::string();
+                if (key != nullptr) {
+                    window_->OnKeyButtonClicked(*key);
+                    // Until its collection (if one started) has ended.
+                    EXPECT_TRUE(Pump([&] {
+                        return model.Closed() || !model.learningAnimation.Visible();
+                    })) << "a collection never ended";
                 }
-                clickedKey_ = key->code;
-                window_->OnKeyButtonClicked(*key);
-                // Until its collection (if one started) has ended.
-                EXPECT_TRUE(Pump([&] {
-                    return model.Closed() || !model.learningAnimation.Visible();
-                })) << "a collection never ended";
-                remote_->ClearPendingSignals();
-                return std::string(pressed ? "press and click " : "click ") + key->code;
+                pressedWhileListening_ = press > 1 && !operator_->Lower();
+                return std::string(press == 1  ? "early press, "
+                                   : press > 1 ? (pressedWhileListening_ ? "press, " : "no press, ")
+                                               : "") +
+                       (key != nullptr ? "click " + key->code : "no key to click");
             }
             case DeleteButton:
                 window_->OnDeleteButtonClicked();
@@ -302,6 +312,9 @@ class Soak : public ::testing::Test {
         for (const RandomDialogs::Exchange& exchange : dialogs_.exchanges) {
             const std::string& text = exchange.text;
             if (text == texts::kCodeReceived) {
+                ASSERT_TRUE(pressedWhileListening_)
+                    << "a code was received for key " << clickedKey_
+                    << " while no key was pressed as the remote listened";
                 const std::string record = LastRecordFor(clickedKey_);
                 ASSERT_FALSE(record.empty()) << "no record in the capture log for " << clickedKey_;
                 learned_[clickedKey_] = workflow::SecondPartOf(record);
@@ -328,6 +341,7 @@ class Soak : public ::testing::Test {
                 learned_.clear();
             }
         }
+        pressedWhileListening_ = false;
         lastExchanges_ = std::move(dialogs_.exchanges);
         dialogs_.exchanges.clear();
         if (model.Closed()) {
@@ -378,6 +392,8 @@ class Soak : public ::testing::Test {
     AdvancingClock clock_;
     test::TestDispatcher dispatcher_;
     std::unique_ptr<device::VirtualRemote> remote_;
+    // The program talks to the remote through the operator in front of it.
+    std::unique_ptr<test::RoomRemoteOperator> operator_;
     std::unique_ptr<DeviceWorkerThreads> threads_;
     std::unique_ptr<MainWindowController> window_;
     device::RemoteIdentity windowRemote_;
@@ -387,6 +403,8 @@ class Soak : public ::testing::Test {
     NoExternalConverter converter_;
     LibraryKeyRecordEncoder encoder_;
     std::string clickedKey_;
+    // The last action pressed a key of the room's remote while the remote listened.
+    bool pressedWhileListening_ = false;
     std::vector<RandomDialogs::Exchange> lastExchanges_;
     int unansweredPrompts_ = 0;
     bool swapRemote_ = false;
@@ -413,6 +431,7 @@ TEST_F(Soak, RandomOperatorActionsKeepTheFlashAndTheLearnedCodes) {
             CloseWindow();
             if (Pick(3) == 0) {
                 // The program ends, and later starts again on the remote's saved flash.
+                operator_.reset();
                 remote_.reset();
                 ASSERT_NO_FATAL_FAILURE(OpenRemote());
             }

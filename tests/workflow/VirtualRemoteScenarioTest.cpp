@@ -161,6 +161,16 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         StartWindow();
     }
 
+    // The next start offers the codes kept for the remote; the operator
+    // takes them and they are written.
+    void RestartAcceptingTheKeptCodes() {
+        dialogs.Answer(DialogAnswer::Yes);
+        Restart();
+        EXPECT_EQ(dialogs.shown,
+                  (std::vector<ShownDialog>{Prompt(texts::kOfferUnwritten, DialogButtons::YesNo),
+                                            Prompt(texts::kUnwrittenWritten)}));
+    }
+
     // Runs the workers' window work until `done` holds; false when it never
     // does (a bound, since the watcher keeps sending work for ever).
     template <typename Done>
@@ -205,6 +215,18 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         ASSERT_EQ(ShownKeyStates(window->Model()),
                   (KeyStateList{"00|2", "02|1", "04|2", "0A|1", "0B|1"}));
         device_->writes = 0;
+    }
+
+    // A learning run of one key, confirmed, whose write fails: the code is
+    // pending, in the window and on the disk.
+    void LearnAndFailToWrite(const char* code, std::uint32_t command) {
+        window->OnLearnButtonClicked();
+        Learn(code, command);
+        remote_->SetFailing(device::RemoteOperation::TableWrite, true);
+        dialogs.Answer(DialogAnswer::Yes);
+        window->OnLearnButtonClicked();
+        ASSERT_EQ(dialogs.shown.back(), Prompt("完成自学习操作失败！"));
+        remote_->SetFailing(device::RemoteOperation::TableWrite, false);
     }
 
     ImageButtonModel& Key(const char* code) { return *window->Model().KeyByCode(code); }
@@ -388,6 +410,43 @@ TEST_F(VirtualRemoteScenarioTest, AnotherRemotePluggedInWhileLearningClosesWitho
     EXPECT_EQ(Flash(), factoryFlash_);
 }
 
+TEST_F(VirtualRemoteScenarioTest, ADeclinedRunKeepsTheConfirmedCodesAFailedWriteLeftOnTheDisk) {
+    StartWindow();
+    ASSERT_NO_FATAL_FAILURE(LearnAndFailToWrite("00", kRoomPower));
+    window->OnLearnButtonClicked();
+    Learn("04", kRoomVolumeUp);
+    dialogs.Answer(DialogAnswer::No);
+    window->OnLearnButtonClicked();
+    ASSERT_TRUE(UnwrittenCodesKept());
+    Kill();
+
+    RestartAcceptingTheKeptCodes();
+    // POWER, confirmed; not VOLUME+, declined.
+    EXPECT_EQ(FlashStates(), (KeyStateList{"00|2", "02|1", "04|1", "0A|1", "0B|1"}));
+}
+
+TEST_F(VirtualRemoteScenarioTest, AWrittenDeletionLeavesNoOlderTableToOffer) {
+    StartWindow();
+    window->OnLearnButtonClicked();
+    Learn("00", kRoomPower);
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnLearnButtonClicked();
+    ASSERT_NO_FATAL_FAILURE(LearnAndFailToWrite("04", kRoomVolumeUp));
+    // Deleting POWER writes the table, the pending VOLUME+ with it.
+    window->OnDeleteButtonClicked();
+    dialogs.Answer(DialogAnswer::Yes);
+    window->OnKeyButtonClicked(Key("00"));
+    window->OnDeleteButtonClicked();
+    ASSERT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
+    const KeyStateList written = FlashStates();
+    EXPECT_EQ(written, (KeyStateList{"02|1", "04|2", "0A|1", "0B|1"}));
+    EXPECT_FALSE(UnwrittenCodesKept());
+
+    Restart();
+    EXPECT_TRUE(dialogs.shown.empty()) << "an older table, with POWER in it, was offered";
+    EXPECT_EQ(FlashStates(), written);
+}
+
 // The technician's report: learned keys were lost on a close after an
 // unplug. Every way the learned codes can fail to reach the remote keeps
 // them for the next start with that remote, which offers to write them.
@@ -442,13 +501,7 @@ class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
 
 TEST_P(UnwrittenLearnedCodes, AreOfferedAtTheNextStartAndWritten) {
     ASSERT_NO_FATAL_FAILURE(LearnPowerAndLoseIt());
-    dialogs.shown.clear();
-    dialogs.Answer(DialogAnswer::Yes);
-    Restart();
-
-    EXPECT_EQ(dialogs.shown,
-              (std::vector<ShownDialog>{Prompt(texts::kOfferUnwritten, DialogButtons::YesNo),
-                                        Prompt(texts::kUnwrittenWritten)}));
+    RestartAcceptingTheKeptCodes();
     EXPECT_EQ(FlashStates(), (KeyStateList{"00|2", "02|1", "04|1", "0A|1", "0B|1"}));
     EXPECT_EQ(ShownKeyStates(Model()), FlashStates());
     EXPECT_EQ(Key("00").Picture(), PictureRef::FromSet(PictureSet::Learned, 0));
