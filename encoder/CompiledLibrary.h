@@ -7,6 +7,7 @@
 #include "codestyle/CodeStyleNode.h"
 #include "encoder/DurationWindow.h"
 #include "encoder/EncoderState.h"
+#include "encoder/KeyRecord.h"
 #include "encoder/PatternFrames.h"
 #include "encoder/SymbolTimingTable.h"
 
@@ -43,6 +44,10 @@ struct CompiledStyle {
     int unitTicks = 1;
     int markMultiplier = 2;
     int spaceMultiplier = 2;
+
+    // The key record as far as the style alone decides it; a style whose record never fits is
+    // passed over before its scan.
+    KeyRecordPlan record;
 };
 
 // The styles of a library in file order, compiled.

@@ -53,20 +53,8 @@ Result<std::uint8_t> DurationByte(std::int64_t microseconds, int unitTicks, int 
         format::itemcode::DurationByte(!space, static_cast<int>(steps)));
 }
 
-Result<std::vector<std::uint8_t>> HexBytes(std::string_view hex) {
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const auto byte = format::ReadHexField(hex, i, 2);
-        if (!byte) {
-            return Fail("the second part is not hexadecimal");
-        }
-        bytes.push_back(static_cast<std::uint8_t>(*byte));
-    }
-    if (hex.size() % 2 != 0) {
-        return Fail("the second part is not whole bytes");
-    }
-    return bytes;
-}
+// The key code's two digits in the record's text: the header's third byte.
+constexpr std::size_t kKeyCodeDigitAt = 4;
 
 }  // namespace
 
@@ -126,10 +114,9 @@ Result<std::vector<std::vector<std::uint8_t>>> BuildSymbolTable(const CodeStyleN
     return durationBytes;
 }
 
-Result<std::string> BuildKeyRecord(const CodeStyleNode& style, std::string_view mergedText,
-                                   int keyCode, const EncoderState& state) {
+KeyRecordPlan PlanKeyRecord(const CodeStyleNode& style, const EncoderState& state) {
+    KeyRecordPlan plan;
     format::KeyRecord record;
-    record.keyCode = keyCode;
     record.unitTicks = state.unitTicks;
     record.carrierByte =
         style.noCarrier != 0 ? 0x80 : style.carrierByteA * 7 + style.carrierDivisor;
@@ -143,24 +130,60 @@ Result<std::string> BuildKeyRecord(const CodeStyleNode& style, std::string_view 
     record.tailCount = style.tailCount;
     auto sequenceTable = BuildSequenceTable(style, state.unitTicks);
     if (!sequenceTable) {
-        return Fail(sequenceTable.error());
+        plan.why = sequenceTable.error();
+        return plan;
     }
     record.sequenceTable = std::move(*sequenceTable);
     auto symbolTable = BuildSymbolTable(style, state.symbolTable, state.unitTicks,
                                         state.markMultiplier, state.spaceMultiplier);
     if (!symbolTable) {
-        return Fail(symbolTable.error());
+        plan.why = symbolTable.error();
+        return plan;
     }
     record.symbols = std::move(*symbolTable);
-    const std::string secondPart = style.symbolCount > 2
-                                       ? EncodeSecondPartFourLevel(style, mergedText, state)
-                                       : EncodeSecondPartTwoLevel(style, mergedText, state);
-    auto secondBytes = HexBytes(secondPart);
-    if (!secondBytes) {
-        return Fail(secondBytes.error());
+    plan.secondPart = PlanSecondPart(style, state, style.symbolCount > 2);
+    if (!plan.secondPart.fits) {
+        plan.why = "the second part does not fit the record";
+        return plan;
     }
-    record.secondPart = std::move(*secondBytes);
-    return format::WriteKeyRecord(record);
+    record.secondPart = plan.secondPart.bytes;
+    auto text = format::WriteKeyRecord(record);
+    if (!text) {
+        plan.why = text.error();
+        return plan;
+    }
+    plan.fits = true;
+    plan.text = std::move(*text);
+    plan.secondPartAt = plan.text.size() - 2 * record.secondPart.size();
+    return plan;
+}
+
+bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedText, int keyCode,
+                           std::string& record) {
+    if (!plan.fits || keyCode < 0 || keyCode > format::kMaxByte) {
+        return false;
+    }
+    record = plan.text;
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    record[kKeyCodeDigitAt] = kDigits[keyCode >> 4];
+    record[kKeyCodeDigitAt + 1] = kDigits[keyCode & 0xF];
+    return FillSecondPart(plan.secondPart, mergedText, record.data() + plan.secondPartAt);
+}
+
+Result<std::string> BuildKeyRecord(const CodeStyleNode& style, std::string_view mergedText,
+                                   int keyCode, const EncoderState& state) {
+    const KeyRecordPlan plan = PlanKeyRecord(style, state);
+    if (!plan.fits) {
+        return Fail(plan.why);
+    }
+    if (keyCode < 0 || keyCode > format::kMaxByte) {
+        return Fail("the key code does not fit its field");
+    }
+    std::string record;
+    if (!WritePlannedKeyRecord(plan, mergedText, keyCode, record)) {
+        return Fail("a symbol group of the capture does not fit its item");
+    }
+    return record;
 }
 
 }  // namespace kv::encoder

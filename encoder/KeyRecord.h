@@ -7,6 +7,7 @@
 
 #include "codestyle/CodeStyleNode.h"
 #include "encoder/EncoderState.h"
+#include "encoder/PulseTrainEncoding.h"
 #include "encoder/SymbolTimingTable.h"
 #include "format/KeyRecord.h"
 #include "format/Result.h"
@@ -26,6 +27,25 @@ namespace kv::encoder {
 Result<std::string> BuildKeyRecord(const codestyle::CodeStyleNode& style,
                                    std::string_view mergedText, int keyCode,
                                    const EncoderState& state);
+
+// The key record of `style` worked out once from the style and the settings in `state` (as for
+// BuildKeyRecord): its text with key code 00 and 00 for the bytes of the symbol groups, which
+// alone depend on the capture, and the plan that fills those in. When no capture's record could
+// fit, `fits` is false and `why` says why.
+struct KeyRecordPlan {
+    bool fits = false;
+    std::string why;
+    std::string text;
+    std::size_t secondPartAt = 0;  // where the second part's text starts
+    SecondPartPlan secondPart;
+};
+KeyRecordPlan PlanKeyRecord(const codestyle::CodeStyleNode& style, const EncoderState& state);
+
+// The record of `keyCode` for a capture whose merged text is `mergedText`, written to `record`;
+// false when the plan does not fit, the key code lies outside 0 to 255 or a symbol group does
+// not fit its item.
+bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedText, int keyCode,
+                           std::string& record);
 
 // The sequence table: an entry for each sequence element after the first, then for each tail
 // element, giving the element's time in record units, whether it is a period or a gap, and its

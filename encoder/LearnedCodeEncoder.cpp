@@ -80,11 +80,14 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
     const CaptureFrame& firstFrame = *state.buffers.capture.Frame(0);
     const std::int32_t firstGroup =
         firstFrame.groupCount > 0 ? state.buffers.capture.Groups(firstFrame)->value : -1;
+    std::string record;
     for (std::size_t index = 0; index < library.styles.size(); ++index) {
         const CompiledStyle& style = library.styles[index];
         // The cheap refusals first; a scan changes nothing but its buffers, so which of them
-        // refuses a style does not matter.
-        if (style.frames.empty() || !style.unitUsable || !FirstGroupMayFit(style, firstGroup) ||
+        // refuses a style does not matter. Nor does refusing a style whose record never fits
+        // before its scan: the table a later style leaves holds the writes of this one.
+        if (style.frames.empty() || !style.unitUsable || !style.record.fits ||
+            !FirstGroupMayFit(style, firstGroup) ||
             !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged)) {
             continue;
         }
@@ -95,9 +98,8 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
         FillRepeatInPlace(style.node, state.merged, style.fieldTables);
-        Result<std::string> record = BuildKeyRecord(style.node, state.merged, keyCode, state);
-        if (record) {
-            return EncodedKey{std::move(*record), static_cast<int>(index), style.node.name};
+        if (WritePlannedKeyRecord(style.record, state.merged, keyCode, record)) {
+            return EncodedKey{std::move(record), static_cast<int>(index), style.node.name};
         }
     }
     const CompiledStyle& last = library.styles.back();

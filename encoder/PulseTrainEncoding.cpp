@@ -108,73 +108,84 @@ class MergedCursor {
     std::string_view rest_;
 };
 
-class SecondPartBuilder {
+using Step = SecondPartPlan::Step;
+
+// Works out a style's second part from the style alone: every byte but the symbol groups', and
+// the walk over the merged text that gives those.
+class SecondPartPlanner {
   public:
-    SecondPartBuilder(const CodeStyleNode& style, const EncoderState& state, Levels levels)
+    SecondPartPlanner(const CodeStyleNode& style, const EncoderState& state, Levels levels)
         : style_(style), state_(state), levels_(levels) {}
 
-    // Writes the list of `layout`, consuming its frame from the merged text.
-    bool WriteFrameList(std::size_t layout, MergedCursor& merged) {
+    // Plans the list of `layout`, which consumes its frame from the merged text.
+    bool PlanFrameList(std::size_t layout) {
         const codestyle::FrameLayout& values = style_.layouts[layout];
-        std::vector<int> items;
+        items_.clear();
+        listStart_ = lists_.size();
         int count = values.count;
         for (std::size_t i = 0; i < values.count; ++i) {
-            if (!AppendFrameItem(values.values[i], merged, items, count)) {
+            if (!PlanFrameItem(values.values[i], count)) {
                 return false;
             }
         }
-        return AppendList(count, items);
+        return AppendList(count);
     }
 
-    // Writes the fixed last layout from the style alone.
-    bool WriteFixedList(std::size_t layout) {
+    // Plans the fixed last layout, written from the style alone.
+    bool PlanFixedList(std::size_t layout) {
         const codestyle::FrameLayout& values = style_.layouts[layout];
-        std::vector<int> items;
+        items_.clear();
+        listStart_ = lists_.size();
         for (std::size_t i = 0; i < values.count; ++i) {
-            if (!AppendFixedItem(values.values[i], items)) {
+            if (!PlanFixedItem(values.values[i])) {
                 return false;
             }
         }
-        return AppendList(values.count, items);
+        return AppendList(values.count);
     }
 
-    std::optional<std::string> Text() const {
+    void SkipFrameMarker() { plan_.steps.push_back({Step::kSkipMarker, 0, 0}); }
+
+    SecondPartPlan Finish() {
         if (offsets_.size() + lists_.size() > kMaxByte) {
-            return std::nullopt;
+            return {};
         }
-        std::string text;
-        for (int byte : offsets_) {
-            AppendHexByte(text, byte);
+        plan_.fits = true;
+        plan_.fourLevel = levels_.fourLevel;
+        plan_.bytes = offsets_;
+        plan_.bytes.insert(plan_.bytes.end(), lists_.begin(), lists_.end());
+        // The lists were planned before the offsets in front of them were counted.
+        for (Step& step : plan_.steps) {
+            if (step.kind == Step::kGroup) {
+                step.at += static_cast<std::uint32_t>(offsets_.size());
+            }
         }
-        for (int byte : lists_) {
-            AppendHexByte(text, byte);
-        }
-        return text;
+        return std::move(plan_);
     }
 
   private:
-    bool AppendFrameItem(TimingValue value, MergedCursor& merged, std::vector<int>& items,
-                         int& count) const {
+    bool PlanFrameItem(TimingValue value, int& count) {
         const std::int64_t y = codestyle::TimingToDuration(value, style_);
         if (codestyle::IsSymbolGroupKind(value)) {
-            return AppendGroup(merged.Take(GroupLetters(y)), items);
+            PlanGroup(GroupLetters(y));
+            return true;
         }
         if (codestyle::IsPlaceholderKind(value)) {
-            merged.Take(static_cast<std::size_t>(PlaceholderLetterCount(style_.placeholderWidth)));
-            AppendPlaceholder(items);
+            Skip(static_cast<std::size_t>(PlaceholderLetterCount(style_.placeholderWidth)));
+            AppendPlaceholder();
             return true;
         }
         if (codestyle::IsDurationKind(value)) {
-            merged.Take(4);
+            Skip(4);
             std::int64_t k = StepCount(y) - 1;
             if (k < 0) {
                 return false;
             }
             for (; k >= kStepsPerDurationByte; k -= kStepsPerDurationByte) {
-                items.push_back(y > 0 ? kMarkExtension : kSpaceExtension);
+                AppendByte(y > 0 ? kMarkExtension : kSpaceExtension);
                 ++count;
             }
-            items.push_back(static_cast<int>((y > 0 ? kMarkBase : kSpaceBase) + k));
+            AppendByte(static_cast<int>((y > 0 ? kMarkBase : kSpaceBase) + k));
             return true;
         }
         const int slot = FieldSlot(y);
@@ -185,16 +196,24 @@ class SecondPartBuilder {
         const int width = codestyle::IsFirstTableKind(value)
                               ? tables.first[static_cast<std::size_t>(slot)]
                               : tables.second[static_cast<std::size_t>(slot)];
-        return AppendGroup(merged.Take(static_cast<std::size_t>(width)), items);
+        PlanGroup(static_cast<std::size_t>(width));
+        return true;
     }
 
-    bool AppendFixedItem(TimingValue value, std::vector<int>& items) const {
+    bool PlanFixedItem(TimingValue value) {
         const std::int64_t y = codestyle::TimingToDuration(value, style_);
         if (codestyle::IsSymbolGroupKind(value)) {
-            return AppendGroup(FixedLetters(y), items);
+            const std::string letters = FixedLetters(y);
+            const GroupItem group = levels_.Group(letters);
+            if (!GroupFits(group, letters.size())) {
+                return false;
+            }
+            AppendByte(group.countByte);
+            AppendByte(group.value);
+            return true;
         }
         if (codestyle::IsPlaceholderKind(value)) {
-            AppendPlaceholder(items);
+            AppendPlaceholder();
             return true;
         }
         if (codestyle::IsDurationKind(value)) {
@@ -203,7 +222,7 @@ class SecondPartBuilder {
             if (k < 0 || k >= kStepsPerDurationByte) {
                 return false;
             }
-            items.push_back(static_cast<int>((y > 0 ? kMarkBase : kSpaceBase) + k));
+            AppendByte(static_cast<int>((y > 0 ? kMarkBase : kSpaceBase) + k));
         }
         return true;
     }
@@ -231,29 +250,18 @@ class SecondPartBuilder {
         return letters;
     }
 
-    bool AppendGroup(std::string_view letters, std::vector<int>& items) const {
-        const GroupItem group = levels_.Group(letters);
-        if (!GroupFits(group, letters.size())) {
-            return false;
-        }
-        items.push_back(group.countByte);
-        items.push_back(group.value);
-        return true;
-    }
-
-    void AppendPlaceholder(std::vector<int>& items) const {
+    void AppendPlaceholder() {
         if (style_.placeholderWidth != 1) {
             return;
         }
         if (!levels_.fourLevel) {
-            items.push_back(kTwoLevelPlaceholder);
+            AppendByte(kTwoLevelPlaceholder);
             return;
         }
         const int p1 = style_.placeholderParam1;
         const int p2 = style_.placeholderParam2;
-        items.push_back(kFourLevelPlaceholder);
-        items.push_back(((p1 / 2) * 128 + (p1 % 2) * 64 + (p2 / 2) * 32 + (p2 % 2) * 16) &
-                        kMaxByte);
+        AppendByte(kFourLevelPlaceholder);
+        AppendByte((p1 / 2) * 128 + (p1 % 2) * 64 + (p2 / 2) * 32 + (p2 % 2) * 16);
     }
 
     // Steps of markMultiplier x unitTicks ticks, 6 ticks to the microsecond.
@@ -263,26 +271,42 @@ class SecondPartBuilder {
         return codestyle::RoundToInteger(static_cast<double>(microseconds) * 6.0 / step);
     }
 
-    bool AppendList(int count, const std::vector<int>& items) {
+    void AppendByte(int byte) { items_.push_back(static_cast<std::uint8_t>(byte & kMaxByte)); }
+    // A symbol group's two bytes, taken from `letters` of the merged text; the list's count
+    // byte stands in front of its items.
+    void PlanGroup(std::size_t letters) {
+        const std::size_t at = listStart_ + 1 + items_.size();
+        plan_.steps.push_back({Step::kGroup, letters, static_cast<std::uint32_t>(at)});
+        items_.push_back(0);
+        items_.push_back(0);
+    }
+    void Skip(std::size_t letters) { plan_.steps.push_back({Step::kSkip, letters, 0}); }
+
+    bool AppendList(int count) {
         const auto offset = static_cast<int>(style_.layoutCount + lists_.size());
         if (offset > kMaxByte || count > kMaxByte) {
             return false;
         }
-        offsets_.push_back(offset);
-        lists_.push_back(count);
-        lists_.insert(lists_.end(), items.begin(), items.end());
+        offsets_.push_back(static_cast<std::uint8_t>(offset));
+        lists_.push_back(static_cast<std::uint8_t>(count));
+        lists_.insert(lists_.end(), items_.begin(), items_.end());
         return true;
     }
 
     const CodeStyleNode& style_;
     const EncoderState& state_;
     Levels levels_;
-    std::vector<int> offsets_;
-    std::vector<int> lists_;
+    std::vector<std::uint8_t> items_;
+    std::size_t listStart_ = 0;
+    std::vector<std::uint8_t> offsets_;
+    std::vector<std::uint8_t> lists_;
+    SecondPartPlan plan_;
 };
 
-std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view mergedText,
-                             const EncoderState& state, Levels levels) {
+}  // namespace
+
+SecondPartPlan PlanSecondPart(const CodeStyleNode& style, const EncoderState& state,
+                              bool fourLevel) {
     if (!codestyle::StyleWithinLimits(style) || state.unitTicks < 1 || state.unitTicks > 256 ||
         state.markMultiplier < 1) {
         return {};
@@ -298,10 +322,9 @@ std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view merged
         std::any_of(style.tail.begin(), style.tail.begin() + style.tailCount, namesMissingLayout)) {
         return {};
     }
-    SecondPartBuilder builder(style, state, levels);
-    MergedCursor merged(mergedText);
+    SecondPartPlanner planner(style, state, Levels{fourLevel});
     // Two-level frames are only written for styles of exactly two symbols.
-    const bool writeFrames = levels.fourLevel || style.symbolCount == 2;
+    const bool writeFrames = fourLevel || style.symbolCount == 2;
     std::int64_t previous = -1;
     for (std::size_t i = 0; writeFrames && i < style.sequenceLength; ++i) {
         const std::int64_t layout = codestyle::TimingToDuration(style.sequence[i], style) /
@@ -309,32 +332,77 @@ std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view merged
         if (layout > previous) {
             // A layout is written once, at its first frame; later frames of it are skipped.
             if (layout >= style.layoutCount ||
-                !builder.WriteFrameList(static_cast<std::size_t>(layout), merged)) {
+                !planner.PlanFrameList(static_cast<std::size_t>(layout))) {
                 return {};
             }
             previous = layout;
         }
-        merged.SkipFrameMarker();
+        planner.SkipFrameMarker();
     }
     if (style.tailCount > 0) {
         if (style.layoutCount == 0 ||
-            !builder.WriteFixedList(static_cast<std::size_t>(style.layoutCount - 1))) {
+            !planner.PlanFixedList(static_cast<std::size_t>(style.layoutCount - 1))) {
             return {};
         }
     }
-    return builder.Text().value_or(std::string());
+    return planner.Finish();
+}
+
+bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, char* hex) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const Levels levels{plan.fourLevel};
+    MergedCursor merged(mergedText);
+    for (const Step& step : plan.steps) {
+        switch (step.kind) {
+            case Step::kSkip:
+                merged.Take(step.letters);
+                break;
+            case Step::kSkipMarker:
+                merged.SkipFrameMarker();
+                break;
+            case Step::kGroup: {
+                const std::string_view letters = merged.Take(step.letters);
+                const GroupItem group = levels.Group(letters);
+                if (!GroupFits(group, letters.size())) {
+                    return false;
+                }
+                char* digits = hex + 2 * std::size_t{step.at};
+                digits[0] = kDigits[(group.countByte >> 4) & 0xF];
+                digits[1] = kDigits[group.countByte & 0xF];
+                digits[2] = kDigits[group.value >> 4];
+                digits[3] = kDigits[group.value & 0xF];
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+namespace {
+
+std::string EncodeSecondPart(const CodeStyleNode& style, std::string_view mergedText,
+                             const EncoderState& state, bool fourLevel) {
+    const SecondPartPlan plan = PlanSecondPart(style, state, fourLevel);
+    if (!plan.fits) {
+        return {};
+    }
+    std::string text;
+    for (const std::uint8_t byte : plan.bytes) {
+        AppendHexByte(text, byte);
+    }
+    return FillSecondPart(plan, mergedText, text.data()) ? text : std::string();
 }
 
 }  // namespace
 
 std::string EncodeSecondPartFourLevel(const CodeStyleNode& style, std::string_view mergedText,
                                       const EncoderState& state) {
-    return EncodeSecondPart(style, mergedText, state, Levels{true});
+    return EncodeSecondPart(style, mergedText, state, true);
 }
 
 std::string EncodeSecondPartTwoLevel(const CodeStyleNode& style, std::string_view mergedText,
                                      const EncoderState& state) {
-    return EncodeSecondPart(style, mergedText, state, Levels{false});
+    return EncodeSecondPart(style, mergedText, state, false);
 }
 
 std::string PackFourLevelSymbols(std::string_view letters) {
