@@ -72,10 +72,6 @@ class CaptureFrames {
     const FrameTimes& Times(const CaptureFrame& frame) const;
 
   private:
-    // Cuts the next frame when it ends in a whole group "EDED"; false, reading nothing, when it
-    // does not.
-    bool CutWholeGroups(CaptureFrame& frame);
-
     std::string_view rest_;
     std::vector<CaptureFrame> frames_;
     std::vector<Group> groups_;
