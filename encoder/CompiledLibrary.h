@@ -9,6 +9,7 @@
 #include "encoder/EncoderState.h"
 #include "encoder/KeyRecord.h"
 #include "encoder/PatternFrames.h"
+#include "encoder/RepeatFill.h"
 #include "encoder/SymbolTimingTable.h"
 
 namespace kv::encoder {
@@ -44,6 +45,9 @@ struct CompiledStyle {
     int unitTicks = 1;
     int markMultiplier = 2;
     int spaceMultiplier = 2;
+
+    // How a capture's merged text is completed with repeats it did not reach.
+    RepeatFillPlan repeatFill;
 
     // The key record as far as the style alone decides it; a style whose record never fits is
     // passed over before its scan.

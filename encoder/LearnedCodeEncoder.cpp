@@ -97,7 +97,7 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.unitTicks = style.unitTicks;
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
-        FillRepeatInPlace(style.node, state.merged, style.fieldTables);
+        FillRepeatInPlace(style.repeatFill, state.merged);
         if (WritePlannedKeyRecord(style.record, state.merged, keyCode, record)) {
             return EncodedKey{std::move(record), static_cast<int>(index), style.node.name};
         }

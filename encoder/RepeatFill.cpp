@@ -90,71 +90,110 @@ MergedFrames ReadMerged(std::string_view merged) {
 
 }  // namespace
 
-void FillRepeatInPlace(const codestyle::CodeStyleNode& style, std::string& merged,
-                       const FieldTables& fields) {
-    if (!codestyle::StyleWithinLimits(style) || style.layoutCount == 0 || merged.empty()) {
-        return;
+RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const FieldTables& fields) {
+    RepeatFillPlan plan;
+    if (!codestyle::StyleWithinLimits(style) || style.layoutCount == 0) {
+        return plan;
     }
-    const MergedFrames read = ReadMerged(merged);
+    plan.applies = true;
     const std::size_t length = style.sequenceLength;
-    if (read.frames >= length) {
-        return;
+    for (std::size_t i = 0; i < length; ++i) {
+        plan.elementLayouts.push_back(static_cast<int>(
+            codestyle::TimingMagnitude(style.sequence[i]) >> codestyle::kElementLayoutShift));
     }
-    const std::string firstLetters = FirstFrameLetters(merged);
     const std::vector<int> firstFields = FieldsOf(style.layouts[0], fields);
-    int written = -1;
-    for (std::size_t i = 0; i < read.frames; ++i) {
-        written =
-            std::max<int>(written, static_cast<int>(codestyle::TimingMagnitude(style.sequence[i]) >>
-                                                    codestyle::kElementLayoutShift));
-    }
-    const auto marker = [&] { return std::string(1, read.marker) + "0000"; };
-    std::string filled = merged;
-    if (!read.lastHasMarker) {
-        filled += marker();
-    }
-    bool changed = false;
-    for (std::size_t i = read.frames; i < length; ++i) {
-        const auto layout = static_cast<int>(codestyle::TimingMagnitude(style.sequence[i]) >>
-                                             codestyle::kElementLayoutShift);
-        if (layout <= written) {
-            filled += marker();  // a layout already written: the encoder passes its frame over
-            continue;
-        }
+    plan.fills.resize(style.layoutCount);
+    for (std::size_t layout = 0; layout < style.layoutCount; ++layout) {
         // A layout that a repeated element sends, whichever element sends it here: JVC's first
         // repeat, timed from the leader frame, is an element of its own before the repeated one.
         bool repeated = false;
         for (std::size_t k = length - std::min<std::size_t>(style.repeatCount, length); k < length;
              ++k) {
-            repeated = repeated || static_cast<int>(codestyle::TimingMagnitude(style.sequence[k]) >>
-                                                    codestyle::kElementLayoutShift) == layout;
+            repeated = repeated || plan.elementLayouts[k] == static_cast<int>(layout);
         }
-        if (!repeated || layout >= style.layoutCount ||
-            FieldsOf(style.layouts[static_cast<std::size_t>(layout)], fields) != firstFields) {
-            break;
+        const codestyle::FrameLayout& values = style.layouts[layout];
+        if (!repeated || FieldsOf(values, fields) != firstFields) {
+            continue;
         }
-        std::size_t letter = 0;
-        const codestyle::FrameLayout& values = style.layouts[static_cast<std::size_t>(layout)];
+        RepeatFillPlan::Fill& fill = plan.fills[layout];
+        fill.possible = true;
         for (std::size_t v = 0; v < values.count; ++v) {
             const TimingValue value = values.values[v];
             if (codestyle::IsDurationKind(value)) {
-                AppendHex4(filled,
-                           static_cast<std::uint64_t>(
-                               std::llabs(codestyle::TimingToDuration(value, style)) / 100));
+                std::string text;
+                AppendHex4(text, static_cast<std::uint64_t>(
+                                     std::llabs(codestyle::TimingToDuration(value, style)) / 100));
+                fill.pieces.push_back({std::move(text), 0});
                 continue;
             }
             const std::vector<int> counts = FieldsOf({1, {value}}, fields);
-            const auto take = static_cast<std::size_t>(std::max(0, counts.front()));
-            filled += firstLetters.substr(std::min(letter, firstLetters.size()), take);
-            letter += take;
+            fill.pieces.push_back({{}, static_cast<std::size_t>(std::max(0, counts.front()))});
         }
-        filled += marker();
+    }
+    return plan;
+}
+
+void FillRepeatInPlace(const RepeatFillPlan& plan, std::string& merged) {
+    if (!plan.applies || merged.empty()) {
+        return;
+    }
+    const MergedFrames read = ReadMerged(merged);
+    const std::size_t length = plan.elementLayouts.size();
+    if (read.frames >= length) {
+        return;
+    }
+    int written = -1;
+    for (std::size_t i = 0; i < read.frames; ++i) {
+        written = std::max(written, plan.elementLayouts[i]);
+    }
+    // Only a layout not written yet can be filled, and the first such element that cannot be
+    // ends the filling: when that is the first one, the text stays as it is.
+    const auto fillable = [&plan](int layout) {
+        return static_cast<std::size_t>(layout) < plan.fills.size() &&
+               plan.fills[static_cast<std::size_t>(layout)].possible;
+    };
+    std::size_t next = read.frames;
+    while (next < length && plan.elementLayouts[next] <= written) {
+        ++next;
+    }
+    if (next == length || !fillable(plan.elementLayouts[next])) {
+        return;
+    }
+    const std::string firstLetters = FirstFrameLetters(merged);
+    const std::string marker = std::string(1, read.marker) + "0000";
+    std::string filled = merged;
+    if (!read.lastHasMarker) {
+        filled += marker;
+    }
+    for (std::size_t i = read.frames; i < length; ++i) {
+        const int layout = plan.elementLayouts[i];
+        if (layout <= written) {
+            filled += marker;  // a layout already written: the encoder passes its frame over
+            continue;
+        }
+        if (!fillable(layout)) {
+            break;
+        }
+        std::size_t letter = 0;
+        for (const RepeatFillPlan::Piece& piece :
+             plan.fills[static_cast<std::size_t>(layout)].pieces) {
+            if (!piece.duration.empty()) {
+                filled += piece.duration;
+                continue;
+            }
+            filled += std::string_view(firstLetters)
+                          .substr(std::min(letter, firstLetters.size()), piece.letters);
+            letter += piece.letters;
+        }
+        filled += marker;
         written = layout;
-        changed = true;
     }
-    if (changed) {
-        merged = std::move(filled);
-    }
+    merged = std::move(filled);
+}
+
+void FillRepeatInPlace(const codestyle::CodeStyleNode& style, std::string& merged,
+                       const FieldTables& fields) {
+    FillRepeatInPlace(PlanRepeatFill(style, fields), merged);
 }
 
 std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std::string merged,

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codestyle/CodeStyleNode.h"
 #include "encoder/EncoderState.h"
@@ -22,5 +23,25 @@ std::string FillRepeatFromFirstFrame(const codestyle::CodeStyleNode& style, std:
 // The same on the merged text in place, which most captures leave as it is.
 void FillRepeatInPlace(const codestyle::CodeStyleNode& style, std::string& merged,
                        const FieldTables& fields);
+
+// What the filling takes from the style and its field tables, worked out once: the layout of
+// each sequence element and, for each layout a repeated element sends with the first layout's
+// fields, what a filled frame of it is made of: its durations' text and the counts of letters
+// its fields take from the first frame.
+struct RepeatFillPlan {
+    struct Piece {
+        std::string duration;     // the duration's 4 digits, or empty for letters
+        std::size_t letters = 0;  // letters taken from the first frame
+    };
+    struct Fill {
+        bool possible = false;
+        std::vector<Piece> pieces;
+    };
+    bool applies = false;  // false: the style fills nothing
+    std::vector<int> elementLayouts;
+    std::vector<Fill> fills;  // by layout
+};
+RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const FieldTables& fields);
+void FillRepeatInPlace(const RepeatFillPlan& plan, std::string& merged);
 
 }  // namespace kv::encoder
