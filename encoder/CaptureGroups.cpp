@@ -57,9 +57,16 @@ Group Group::Read(std::string_view text) {
 
 Group Group::OfValue(std::uint16_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::array<char, 4> text = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
-                                      kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
-    return Read(std::string_view(text.data(), text.size()));
+    Group group;
+    group.text = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
+                  kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+    group.length = 4;
+    group.value = value;
+    // Written in upper case, these two values spell the gap group's start and the terminator.
+    group.mark = value == 0xFEFE   ? Group::kGapStart
+                 : value == 0xEDED ? Group::kTerminator
+                                   : Group::kNone;
+    return group;
 }
 
 void ReadGroups(std::string_view text, std::vector<Group>& groups) {

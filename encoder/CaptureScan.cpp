@@ -49,17 +49,16 @@ FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const Capt
 bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* rest,
                   std::size_t count, const SymbolTimingTable& table, ScanBuffers& buffers,
                   std::string& merged) {
-    const std::size_t before = merged.size();
-    merged.append(part.text);
-    DecoderOutput output(part, merged.data() + before);
+    if (buffers.letters.size() < part.items.size()) {
+        buffers.letters.resize(part.items.size());
+    }
+    DecoderOutput output(part, buffers.letters.data());
     DecodeGroups(decoder, rest, count, table, output, buffers.scratch);
     switch (output.Outcome()) {
         case DecoderOutput::Match::kMismatch:
-            merged.resize(before);
             return false;
         case DecoderOutput::Match::kIrregular: {
             // Compared as text, as the comparison walks it.
-            merged.resize(before);
             buffers.text.assign(part.Head());
             DecoderOutput text(buffers.text);
             DecodeGroups(decoder, rest, count, table, text, buffers.scratch);
@@ -71,7 +70,7 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
         case DecoderOutput::Match::kPatternEnded:
             break;
     }
-    merged.resize(before + output.MergedLength());
+    output.AppendMerge(merged);
     return output.MergedLength() > 0;
 }
 

@@ -32,6 +32,7 @@ struct ScanBuffers {
     std::vector<FrameChecked> checked;
     std::vector<Group> scratch;
     std::string text;
+    std::string letters;
 };
 
 // Walks a style's frame pattern, cut into frames, against a capture frame by frame: each pattern

@@ -53,11 +53,11 @@ class DecoderOutput {
     // Writes the decoded text to `text`.
     explicit DecoderOutput(std::string& text) : out_(&text) {}
 
-    // Compares with the items of `frame` after its head. `merged` holds a copy of the frame's
-    // text, over whose letters the decoded letters are written: the merge takes the pattern's
-    // tokens and marker and the output's letters.
-    DecoderOutput(const PatternFrame& frame, char* merged)
-        : merged_(merged), frame_(&frame), position_(frame.headTokens) {}
+    // Compares with the items of `frame` after its head. The decoded letters go to `letters`,
+    // one for each letter item of the frame, in order: the merge (AppendMerge) takes the
+    // pattern's tokens and marker and the output's letters.
+    DecoderOutput(const PatternFrame& frame, char* letters)
+        : letters_(letters), frame_(&frame), position_(frame.headTokens) {}
 
     Match Outcome() const { return match_; }
     std::size_t Characters() const { return characters_; }
@@ -66,6 +66,19 @@ class DecoderOutput {
     std::size_t MergedLength() const {
         return position_ < frame_->items.size() ? frame_->items[position_].offset
                                                 : frame_->text.size();
+    }
+
+    // Appends the merge so far: the frame's text up to MergedLength with the decoded letters
+    // in the places of its letters.
+    void AppendMerge(std::string& merged) const {
+        const std::size_t start = merged.size();
+        merged.append(frame_->text, 0, MergedLength());
+        const char* letter = letters_;
+        for (std::size_t i = frame_->headTokens; i < position_; ++i) {
+            if (frame_->items[i].kind == PatternItem::kLetter) {
+                merged[start + frame_->items[i].offset] = *letter++;
+            }
+        }
     }
 
     bool Letter(int symbol) {
@@ -82,7 +95,7 @@ class DecoderOutput {
             return Mismatch();
         }
         // The pattern only says a symbol stands here; the output says which.
-        merged_[item->offset] = SymbolLetter(symbol);
+        *letter_++ = SymbolLetter(symbol);
         ++position_;
         return true;
     }
@@ -170,7 +183,8 @@ class DecoderOutput {
     }
 
     std::string* out_ = nullptr;
-    char* merged_ = nullptr;
+    char* letters_ = nullptr;
+    char* letter_ = letters_;
     const PatternFrame* frame_ = nullptr;
     std::size_t position_ = 0;
     std::size_t characters_ = 0;

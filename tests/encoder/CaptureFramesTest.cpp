@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,7 @@ namespace kv::encoder {
 namespace {
 
 // A body is cut at the first "EDED" wherever it lies, and a frame holds a gap group when "FEFE"
-// stands anywhere in it; the cut that reads whole groups must agree with that where the marks
-// straddle two groups.
+// stands anywhere in it, also where the marks straddle two groups.
 struct FramesCase {
     const char* name;
     const char* body;
@@ -64,6 +64,22 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"TerminatorInTail", "232811EDED", {"232811EDED"}, {false}},
         FramesCase{"Empty", "", {""}, {false}}),
     testing::CaseName());
+
+// A group made from a value, as a splitting decoder writes a surplus, reads as the value's
+// upper-case digits would: the two values that spell the marks are the marks.
+TEST(GroupOfValue, ReadsAsItsDigits) {
+    for (const std::uint16_t value : {0x0000, 0x0230, 0xABCD, 0xFEFE, 0xEDED, 0xFFFF}) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04X", value);
+        const Group made = Group::OfValue(value);
+        const Group read = Group::Read(digits);
+        EXPECT_EQ(made.Text(), read.Text()) << digits;
+        EXPECT_EQ(made.value, read.value) << digits;
+        EXPECT_EQ(made.mark, read.mark) << digits;
+    }
+    EXPECT_EQ(Group::OfValue(0xFEFE).mark, Group::kGapStart);
+    EXPECT_EQ(Group::OfValue(0xEDED).mark, Group::kTerminator);
+}
 
 }  // namespace
 }  // namespace kv::encoder
