@@ -76,8 +76,7 @@ class ProgramStartTest : public ::testing::Test {
     void ClickOnPanel(const char* button) {
         // As the operator does, the compact form is expanded to reach the cable's buttons.
         if (program_->Panel()->Collapsed()) {
-            QTest::mouseClick(program_->Panel()->findChild<QPushButton*>("expand"),
-                              Qt::LeftButton);
+            QTest::mouseClick(program_->Panel()->findChild<QPushButton*>("expand"), Qt::LeftButton);
         }
         auto* pushButton = program_->Panel()->findChild<QPushButton*>(button);
         ASSERT_NE(pushButton, nullptr) << button;
