@@ -37,11 +37,28 @@ void ImageButton::Sync() {
 
 void ImageButton::paintEvent(QPaintEvent*) {
     const QPixmap face = pictures_.Pixmap(model_.Picture());
-    if (face.isNull()) {
-        return;
-    }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, face);
+    if (!face.isNull()) {
+        painter.drawPixmap(0, 0, face);
+    }
+    if (model_.NotInRemote()) {
+        PaintNotInRemoteMark(painter);
+    }
+}
+
+void ImageButton::PaintNotInRemoteMark(QPainter& painter) const {
+    // Amber, away from the four pictures' colours: a dashed frame round the key and a dot in
+    // its top right corner, so that the learned picture under it stays readable.
+    const QColor amber(255, 170, 0);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen frame(amber, 2, Qt::DashLine);
+    painter.setPen(frame);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+    constexpr qreal kDotRadius = 4.5;
+    painter.setPen(QPen(Qt::white, 1.5));
+    painter.setBrush(amber);
+    painter.drawEllipse(QPointF(width() - kDotRadius - 2, kDotRadius + 2), kDotRadius, kDotRadius);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainter>
 #include <QWidget>
 
 #include "app/PictureStore.h"
@@ -38,6 +39,7 @@ class ImageButton final : public QWidget {
 
   private:
     void OpenPath();
+    void PaintNotInRemoteMark(QPainter& painter) const;
     // A hidden or disabled button gets no more releases: it moves back now
     // rather than stay shifted for good.
     void MoveBackHeldPresses();

@@ -147,6 +147,7 @@ void MainWindowView::Place(const Control& control, QWidget* widget) {
             case ControlChange::Picture:
             case ControlChange::Text:
             case ControlChange::Lines:
+            case ControlChange::Marker:
                 widget->update();
                 break;
         }

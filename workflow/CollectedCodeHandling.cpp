@@ -118,6 +118,7 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     }
     MarkKeyLearned(state_.keyStates, key.code);
     ShowKeyStates(model_, state_.keyStates);
+    ShowUnwrittenKeys();
     KeyLeavesQueue();
     UpdateDeleteButtons();
 }

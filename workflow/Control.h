@@ -19,7 +19,7 @@ struct Geometry {
 enum class ControlKind { Picture, Label, ScrollBox, ImageButton, AnimationPlayer, Memo };
 
 // What changed on a control, so that a renderer can update only that.
-enum class ControlChange { Visible, Enabled, Picture, Text, Lines, Position, Repaint };
+enum class ControlChange { Visible, Enabled, Picture, Text, Lines, Position, Repaint, Marker };
 
 class Control;
 using ControlListener = std::function<void(const Control&, ControlChange)>;

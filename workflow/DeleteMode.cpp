@@ -50,6 +50,7 @@ void MainWindowController::WriteDeletions() {
     // codes of a failed learning write that this failed one carried.
     state_.codesDirty = result == WriteResult::Refused ||
                         (result == WriteResult::Failed && state_.confirmedCodesUnwritten);
+    ShowUnwrittenKeys();
 }
 
 void MainWindowController::DeleteKey(ImageButtonModel& key) {
@@ -81,6 +82,7 @@ void MainWindowController::DeleteKey(ImageButtonModel& key) {
     key.SetFaceEnabled(true);
     ShowKeyPicture(key, PictureSet::Normal);
     RemoveKeyState(state_.keyStates, key.code);
+    ShowUnwrittenKeys();
     if (HasLearnedKey(state_.keyStates)) {
         return;
     }

@@ -105,6 +105,7 @@ void MainWindowController::IdentifyRemote() {
 
     state_.keyCodeText = device::ReadKeyCodeTable(ports_.device);
     state_.keyCodeWork = state_.keyCodeText;
+    state_.remoteTable = state_.keyCodeText;
     // The log shows the table as the remote sent it, without the zero filler
     // of the read buffer.
     model_.tableLog.AppendLine(state_.keyCodeText.substr(0, state_.keyCodeText.find('\0')));

@@ -43,6 +43,14 @@ class ImageButtonModel final : public Control {
         faceEnabled_ = value;
     }
 
+    // A learned key whose code the remote does not hold yet (learned in this run, or its write
+    // failed): drawn with a mark of its own, whatever picture it shows, until a write succeeds.
+    bool NotInRemote() const { return notInRemote_; }
+    void SetNotInRemote(bool value) {
+        notInRemote_ = value;
+        Notify(ControlChange::Marker);
+    }
+
     // The press movement: down and right while the mouse button is held.
     void Press() { MoveBy(moveDown, moveRight); }
     void Release() { MoveBy(-moveDown, -moveRight); }
@@ -51,6 +59,7 @@ class ImageButtonModel final : public Control {
     PictureRef disabledFace_;
     PictureRef savedFace_;
     bool faceEnabled_ = true;
+    bool notInRemote_ = false;
 };
 
 }  // namespace kv::workflow

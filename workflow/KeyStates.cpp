@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "format/HexText.h"
+#include "format/KeyCodeTable.h"
 
 namespace kv::workflow {
 
@@ -92,6 +93,40 @@ void CommitLearnedStates(KeyStateList& keyStates) {
             entry[3] = kStateLearned;
         }
     }
+}
+
+std::optional<std::string> StoredCodeOf(std::string_view table, std::string_view code) {
+    const std::optional<int> wanted = ReadHex(code);
+    const auto image = format::ParseKeyCodeTable(table);
+    if (!wanted || !image) {
+        return std::nullopt;
+    }
+    for (const format::KeyCodeTableEntry& entry : image->entries) {
+        if (entry.KeyCode() == *wanted) {
+            // The bar keeps a block that ends where the next begins apart from it.
+            return entry.flags + "|" +
+                   std::string(image->DataBlock(entry.firstOffset, entry.firstLength)) + "|" +
+                   std::string(image->DataBlock(entry.secondOffset, entry.secondLength));
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> KeysNotInRemote(const KeyStateList& keyStates,
+                                         std::string_view learningTable,
+                                         std::string_view remoteTable) {
+    std::vector<std::string> pending;
+    for (const std::string& entry : keyStates) {
+        if (!IsLearnedState(EntryState(entry))) {
+            continue;
+        }
+        const std::string code(EntryCode(entry));
+        if (StoredCodeOf(learningTable, code) != StoredCodeOf(remoteTable, code) &&
+            std::find(pending.begin(), pending.end(), code) == pending.end()) {
+            pending.push_back(code);
+        }
+    }
+    return pending;
 }
 
 void ShowKeyStates(WindowModel& model, const KeyStateList& keyStates) {

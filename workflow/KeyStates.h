@@ -47,6 +47,17 @@ void RemoveKeyState(KeyStateList& keyStates, std::string_view code);
 // Turns every "3" into "2".
 void CommitLearnedStates(KeyStateList& keyStates);
 
+// What a table stores for a key: its entry's flags and both of its data blocks; nothing when
+// the table cannot be read or has no entry for the key. Two tables hold the same code for a
+// key when these are equal, wherever the blocks lie.
+std::optional<std::string> StoredCodeOf(std::string_view table, std::string_view code);
+
+// The codes of the learned keys (state "2" or "3") whose code in `learningTable` is not what
+// `remoteTable` (the table the remote is known to hold) stores for them, in list order.
+std::vector<std::string> KeysNotInRemote(const KeyStateList& keyStates,
+                                         std::string_view learningTable,
+                                         std::string_view remoteTable);
+
 // Puts on every key button the picture its entries call for, entries applied
 // in list order so that a later entry wins. Learned keys get their face
 // swapped (FaceEnabled false) before the learned picture goes on.

@@ -153,6 +153,8 @@ class MainWindowController final : private device::LinkEvents {
     std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
     void KeyNotRecognised(ImageButtonModel& key);
     void DiscardLearningRun();
+    // Marks the learned keys whose code the remote does not hold yet, and only those.
+    void ShowUnwrittenKeys();
 
     void DeleteKey(ImageButtonModel& key);
     enum class WriteResult { Written, Failed, Refused };

@@ -97,6 +97,9 @@ struct MainWindowState {
     std::string keyCodeText;
     // The learning copy that captures are merged into.
     std::string keyCodeWork;
+    // What the remote is known to hold: the table read at start-up, then the one the last
+    // successful write sent. A learned key whose code differs from it is not in the remote yet.
+    std::string remoteTable;
 
     KeyStateList keyStates;
     KeyStateList keyStateBackups;

@@ -68,6 +68,9 @@ inline constexpr const char* kUnwrittenStillKept =
 // The table to be written does not hold together: it is kept, not sent.
 inline constexpr const char* kTableInvalid = "按键编码表数据有误，未写入遥控器！";
 
+// The tooltip of a learned key whose code is not in the remote yet.
+inline constexpr const char* kKeyNotInRemote = "已学习，尚未写入遥控器";
+
 // Deleting.
 inline constexpr const char* kStopLearningFirstToDelete = "现在正在学习状态，要删除请先停止学习！";
 inline constexpr const char* kPickKeyToDelete = "请在左面遥控器上选择待删除的按键！";

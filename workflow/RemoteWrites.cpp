@@ -27,8 +27,24 @@ MainWindowController::WriteResult MainWindowController::WriteTable(const std::st
         Tell(texts::kTableInvalid);
         return WriteResult::Refused;
     }
-    return ports_.device.WCodeDataKVHOTEL(table.c_str()) ? WriteResult::Written
-                                                         : WriteResult::Failed;
+    if (!ports_.device.WCodeDataKVHOTEL(table.c_str())) {
+        return WriteResult::Failed;
+    }
+    state_.remoteTable = table;
+    return WriteResult::Written;
+}
+
+void MainWindowController::ShowUnwrittenKeys() {
+    const std::vector<std::string> pending =
+        KeysNotInRemote(state_.keyStates, state_.keyCodeWork, state_.remoteTable);
+    for (ImageButtonModel* key : model_.KeyButtons()) {
+        const bool notInRemote =
+            std::find(pending.begin(), pending.end(), key->code) != pending.end();
+        if (key->NotInRemote() != notInRemote) {
+            key->hint = notInRemote ? texts::kKeyNotInRemote : "";
+            key->SetNotInRemote(notInRemote);
+        }
+    }
 }
 
 bool MainWindowController::FinishLearning() {
@@ -43,6 +59,7 @@ bool MainWindowController::FinishLearning() {
     if (result != WriteResult::Refused) {
         state_.keyCodeText = state_.keyCodeWork;
     }
+    ShowUnwrittenKeys();
     if (result == WriteResult::Written) {
         Tell(texts::kLearningDone);
         SetStatus(texts::kLearningDone, true);
@@ -137,6 +154,7 @@ void MainWindowController::DiscardLearningRun() {
         InsertInCodeOrder(state_.keyStates, entry);
     }
     UpdateDeleteButtons();
+    ShowUnwrittenKeys();
 }
 
 namespace {
@@ -182,6 +200,7 @@ void MainWindowController::OfferUnwrittenCodes() {
     state_.keyStates = *states;
     ShowKeyStates(model_, state_.keyStates);
     UpdateDeleteButtons();
+    ShowUnwrittenKeys();
     ForgetUnwrittenCodes();
     Tell(texts::kUnwrittenWritten);
 }

@@ -7,6 +7,7 @@
 
 #include "app/ImageButton.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::app::testing {
 namespace {
@@ -67,6 +68,34 @@ TEST_P(ImageButtonPressTest, PressMovesByTheOffsetsAndReleaseMovesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ImageButtonPressTest,
                          ::testing::Values(Offsets{1, 1}, Offsets{0, 0}, Offsets{3, 2}));
+
+// A learned key the remote does not hold yet: a dot in its top right corner over the face, and
+// its hint as the tooltip; the face elsewhere unchanged.
+struct NotInRemoteLook {
+    const char* name;
+    bool notInRemote;
+    QColor corner;
+};
+
+class ImageButtonMarkTest : public ImageButtonTest,
+                            public ::testing::WithParamInterface<NotInRemoteLook> {};
+
+TEST_P(ImageButtonMarkTest, CornerDotOnlyWhileNotInRemote) {
+    model_.hint = GetParam().notInRemote ? "已学习，尚未写入遥控器" : "";
+    ImageButton& button = Button();
+    model_.SetNotInRemote(GetParam().notInRemote);
+    button.Sync();
+    const QImage shown = button.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(53, 6), GetParam().corner);
+    EXPECT_EQ(shown.pixelColor(30, 12), QColor(Qt::red));
+    EXPECT_EQ(button.toolTip().toStdString(), model_.hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ImageButtonMarkTest,
+                         ::testing::Values(NotInRemoteLook{"Written", false, QColor(Qt::red)},
+                                           NotInRemoteLook{"NotInRemote", true,
+                                                           QColor(255, 170, 0)}),
+                         test::CaseName());
 
 TEST_F(ImageButtonTest, ClickArrivesWhileTheButtonIsStillMoved) {
     ImageButton& button = Button();

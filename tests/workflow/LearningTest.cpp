@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "format/CaptureText.h"
+#include "tests/support/CaseName.h"
 #include "tests/workflow/MainWindowFixture.h"
 #include "workflow/KeyStateEntries.h"
 
@@ -344,6 +347,172 @@ TEST_F(LearningTest, DeleteClickWhileCollectingKeepsCollecting) {
     EXPECT_TRUE(Model().learningPanel.Visible());
     EXPECT_FALSE(Model().deletingPanel.Visible());
 }
+
+// What the operator does, as the steps of table cases.
+class LearningSteps : public LearningTest {
+  public:
+    void LearnOn() { window->OnLearnButtonClicked(); }
+    void Learn(const char* code, const std::string& capture = RawCapture()) {
+        LearnKey(code, capture);
+    }
+    // Learning on, the key learned, the confirmed write failing.
+    void LearnedButNotWritten(const char* code) { LearnAndFailToWrite(code); }
+    // A learned key clicked again: the operator wants to learn it again.
+    void Relearn(const char* code) {
+        dialogs.Answer(DialogAnswer::Yes);
+        LearnKey(code);
+    }
+    // The room remote's key now sends another code than the one learned before.
+    void RecordsFilledWith(char fill) {
+        encoder.reply = [fill](int keyCode) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            return KeyRecord(std::string{kDigits[keyCode >> 4], kDigits[keyCode & 0xF]}, 4, 5,
+                             fill);
+        };
+    }
+    void Off(DialogAnswer answer, bool writeSucceeds) {
+        remote.writeSucceeds = writeSucceeds;
+        dialogs.Answer(answer);
+        window->OnLearnButtonClicked();
+    }
+    void Delete(const char* code, bool writeSucceeds) {
+        remote.writeSucceeds = writeSucceeds;
+        dialogs.Answer(DialogAnswer::Yes);
+        window->OnKeyButtonClicked(Key(code));
+    }
+    void DeleteModeToggle(bool writeSucceeds) {
+        remote.writeSucceeds = writeSucceeds;
+        window->OnDeleteButtonClicked();
+    }
+    std::vector<std::string> Marked() {
+        std::vector<std::string> marked;
+        for (const ImageButtonModel* key : Model().KeyButtons()) {
+            if (key->NotInRemote()) {
+                marked.push_back(key->code);
+                EXPECT_EQ(key->hint, "已学习，尚未写入遥控器") << key->code;
+            } else {
+                EXPECT_EQ(key->hint, "") << key->code;
+            }
+        }
+        return marked;
+    }
+};
+
+// Keys learned and not yet in the remote carry a mark of their own, whatever picture they show,
+// until a write takes their code to the remote; keys not learned never carry it.
+struct NotInRemoteCase {
+    const char* name;
+    std::function<void(LearningSteps&)> steps;
+    std::vector<std::string> marked;
+    KeyStateList shown;  // the pictures' states, as ShownKeyStates gives them
+};
+
+class NotInRemoteTest : public LearningSteps,
+                        public ::testing::WithParamInterface<NotInRemoteCase> {};
+
+using Steps = LearningSteps;
+const NotInRemoteCase kNotInRemoteCases[] = {
+    {"NothingLearned", [](Steps&) {}, {}, {"04|1", "07|2"}},
+    {"LearnedThisRun",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+     },
+     {"00"},
+     {"00|2", "04|1", "07|2"}},
+    {"WrittenWhenLearningEnds",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+         t.Off(DialogAnswer::Yes, true);
+     },
+     {},
+     {"00|2", "04|1", "07|2"}},
+    {"FailedWriteKeepsTheMark",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+         t.Learn("04");
+         t.Off(DialogAnswer::Yes, false);
+     },
+     {"00", "04"},
+     {"00|2", "04|2", "07|2"}},
+    {"RelearnedKeyFailedWrite",
+     [](Steps& t) {
+         t.RecordsFilledWith('C');
+         t.LearnOn();
+         t.Relearn("07");
+         t.Off(DialogAnswer::Yes, false);
+     },
+     {"07"},
+     {"04|1", "07|2"}},
+    {"RelearnedToTheCodeTheRemoteHolds",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Relearn("07");
+     },
+     {},
+     {"04|1", "07|2"}},
+    {"DeclinedRunIsNotMarked",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+         t.Off(DialogAnswer::No, true);
+     },
+     {},
+     {"04|1", "07|2"}},
+    {"NoCaptureIsNotMarked",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00", "");
+     },
+     {},
+     {"04|1", "07|2"}},
+    {"NextLearningWriteClearsAFailedOne",
+     [](Steps& t) {
+         t.LearnedButNotWritten("00");
+         t.LearnOn();
+         t.Learn("04");
+         t.Off(DialogAnswer::Yes, true);
+     },
+     {},
+     {"00|2", "04|2", "07|2"}},
+    {"DeleteWriteCarriesAFailedLearningWrite",
+     [](Steps& t) {
+         t.LearnedButNotWritten("00");
+         t.DeleteModeToggle(true);
+         t.Delete("07", true);
+         t.DeleteModeToggle(true);
+     },
+     {},
+     {"00|2", "04|1"}},
+    {"FailedDeleteWriteKeepsTheMark",
+     [](Steps& t) {
+         t.LearnedButNotWritten("00");
+         t.DeleteModeToggle(true);
+         t.Delete("07", true);
+         t.DeleteModeToggle(false);
+     },
+     {"00"},
+     {"00|2", "04|1"}},
+    {"DeletedKeyLosesTheMark",
+     [](Steps& t) {
+         t.LearnedButNotWritten("00");
+         t.DeleteModeToggle(false);
+         t.Delete("00", false);
+     },
+     {},
+     {"04|1", "07|2"}},
+};
+
+TEST_P(NotInRemoteTest, MarksExactlyTheLearnedKeysTheRemoteLacks) {
+    GetParam().steps(*this);
+    EXPECT_EQ(Marked(), GetParam().marked);
+    EXPECT_EQ(ShownStates(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotInRemoteTest, ::testing::ValuesIn(kNotInRemoteCases),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace kv::workflow::testing
