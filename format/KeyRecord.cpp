@@ -322,4 +322,68 @@ std::string EmptyKeyRecord(std::string_view code) {
     return record;
 }
 
+Result<std::vector<KeyRecordLine>> SplitKeyRecords(std::string_view text) {
+    constexpr std::size_t kHeaderChars = 2 * kKeyRecordHeaderBytes;
+    std::vector<KeyRecordLine> records;
+    std::string pending;  // the digits of the record being read
+    int firstLine = 0;
+    int number = 0;
+    while (!text.empty()) {
+        const auto end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        ++number;
+        std::string digits;
+        for (char c : line) {
+            if (c != ' ' && c != '\t' && c != '\r') {
+                digits.push_back(c);
+            }
+        }
+        if (digits.empty()) {
+            continue;
+        }
+        if (!IsHexText(digits)) {
+            return Fail("line " + std::to_string(number) + " is not hexadecimal text");
+        }
+        if (pending.empty()) {
+            firstLine = number;
+        }
+        pending += digits;
+        if (pending.size() < kHeaderChars) {
+            continue;
+        }
+        const Result<KeyRecordParts> parts = ReadKeyRecordParts(pending);
+        if (!parts) {
+            return Fail("line " + std::to_string(firstLine) + ": " + parts.error());
+        }
+        const std::size_t recordChars = kHeaderChars +
+                                        2 * static_cast<std::size_t>(parts->firstPartBytes) +
+                                        2 * static_cast<std::size_t>(parts->secondPartBytes);
+        if (pending.size() < recordChars) {
+            continue;  // the record goes on on the next line
+        }
+        if (pending.find_first_not_of('0', recordChars) != std::string::npos) {
+            return Fail("line " + std::to_string(number) + ": the key record " +
+                        (firstLine == number
+                             ? ""
+                             : "that starts on line " + std::to_string(firstLine) + " ") +
+                        "ends after " + std::to_string(recordChars / 2) +
+                        " bytes, as its header says, and more follows it on the line");
+        }
+        pending.resize(recordChars);
+        records.push_back(KeyRecordLine{std::move(pending), firstLine});
+        pending.clear();
+    }
+    if (!pending.empty()) {
+        return Fail("line " + std::to_string(firstLine) + ": the key record is cut short" +
+                    (pending.size() < kHeaderChars
+                         ? std::string(" inside its header")
+                         : ": its header gives it more bytes than the text holds"));
+    }
+    if (records.empty()) {
+        return Fail("no key record is given");
+    }
+    return records;
+}
+
 }  // namespace kv::format

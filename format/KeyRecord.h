@@ -88,4 +88,18 @@ Result<std::string> KeyRecordOfParts(int keyCode, std::string_view firstPart,
 // The record that removes a key from the table: "0001", the code, 18 zeros.
 std::string EmptyKeyRecord(std::string_view code);
 
+// One key record of a text that holds several, and the line it starts on (from 1).
+struct KeyRecordLine {
+    std::string record;
+    int line = 0;
+};
+
+// The key records of a text: one a line, or one spread over several lines (white space between
+// the digits is ignored). A record is as long as its header's part lengths say and ends with a
+// line; zeros behind it on that line are filler. Refused, naming the line, when a line is not
+// hexadecimal, a record ends inside a line with more than filler behind it (two records on one
+// line, or a record shorter than its header says), the last record is cut short, or the text
+// holds no record at all: every record is taken or none.
+Result<std::vector<KeyRecordLine>> SplitKeyRecords(std::string_view text);
+
 }  // namespace kv::format

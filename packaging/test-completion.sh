@@ -72,6 +72,7 @@ check 'styles '                        'compile list'
 check 'styles compile styles.json -o ' 'QD01.csl library old.csl'
 check 'table '                         'merge show'
 check 'table merge '                   'QD01.csl library old.csl power.raw styles.json'
+check 'table merge old.csl power.raw ' 'QD01.csl library old.csl power.raw styles.json'
 check 'replay --help '                 ''
 check 'nosuch '                        ''
 

@@ -118,5 +118,75 @@ TEST(KeyRecordParts, KnowsPartsCutShortOrNotHexadecimal) {
     EXPECT_EQ(empty->firstPartBytes + empty->secondPartBytes, 0);
 }
 
+// Two small records: one byte in each part.
+constexpr const char* kRecord05 = "000105C70A00010B0001AABB";
+constexpr const char* kRecord06 = "000106C70A00010B0001CCDD";
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<KeyRecordLine> records;  // none: refused
+    std::string errorPart;
+};
+
+class KeyRecordSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(KeyRecordSplit, TakesEveryRecordOrRefusesWithTheLine) {
+    const SplitCase& c = GetParam();
+    const auto records = SplitKeyRecords(c.text);
+    if (c.records.empty()) {
+        ASSERT_FALSE(records.has_value());
+        EXPECT_NE(records.error().find(c.errorPart), std::string::npos) << records.error();
+        return;
+    }
+    ASSERT_TRUE(records.has_value()) << records.error();
+    ASSERT_EQ(records->size(), c.records.size());
+    for (std::size_t i = 0; i < c.records.size(); ++i) {
+        EXPECT_EQ((*records)[i].record, c.records[i].record) << i;
+        EXPECT_EQ((*records)[i].line, c.records[i].line) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, KeyRecordSplit,
+    ::testing::Values(SplitCase{"OneALine",
+                                std::string(kRecord05) + "\n" + kRecord06 + "\n",
+                                {{kRecord05, 1}, {kRecord06, 2}},
+                                ""},
+                      SplitCase{"SpacedAndBlankLines",
+                                "\r\n0001 05C7 0A00 010B 0001 AA BB\r\n\n" + std::string(kRecord06),
+                                {{kRecord05, 2}, {kRecord06, 4}},
+                                ""},
+                      SplitCase{"OneOverSeveralLines",
+                                std::string(kNecRecord).substr(0, 30) + "\n" +
+                                    std::string(kNecRecord).substr(30, 40) + "\n\n" +
+                                    std::string(kNecRecord).substr(70) + "\n",
+                                {{WithoutSpaces(kNecRecord), 1}},
+                                ""},
+                      // The removal record is written with more zeros than its header counts.
+                      SplitCase{"RemovalRecordWithFiller",
+                                EmptyKeyRecord("1C") + "\n" + kRecord05,
+                                {{"00011C" + std::string(14, '0'), 1}, {kRecord05, 2}},
+                                ""},
+                      SplitCase{"TwoOnOneLine", std::string(kRecord05) + kRecord06, {}, "line 1"},
+                      SplitCase{"ShorterThanItsHeaderSays",
+                                "000105C70A00010B0001AA\n" + std::string(kRecord06),
+                                {},
+                                "line 2: the key record that starts on line 1 ends"},
+                      SplitCase{"LastCutShort",
+                                std::string(kRecord05) + "\n000106C70A00010B0001CC",
+                                {},
+                                "line 2: the key record is cut short"},
+                      SplitCase{"HeaderCutShort",
+                                std::string(kRecord05) + "\n000106C7",
+                                {},
+                                "line 2: the key record is cut short inside its header"},
+                      SplitCase{"NotHexadecimal",
+                                std::string(kRecord05) + "\n# key 06\n",
+                                {},
+                                "line 2 is not hexadecimal"},
+                      SplitCase{"Nothing", " \n\n", {}, "no key record"}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
 }  // namespace
 }  // namespace kv::format

@@ -26,6 +26,12 @@ struct CommandCase {
 const std::string kStoredRecord = "000105C70A00121C00030E1200260000000012006400C0000102C585010203";
 const std::string kStoredRecordAsTable =
     "000105CF0A00121C00030E1200260000000012006400C0000102C585010203\n";
+// The same key as key 06.
+const std::string kStoredRecord06 =
+    "000106C70A00121C00030E1200260000000012006400C0000102C585010203";
+// Its sequence element names layout 1 of a record with one layout.
+const std::string kUnsendableRecord =
+    "000107C70A00121C00030E1200260000000012006400C0010102C585010203";
 
 class KvcodesCommand : public KvcodesTest, public ::testing::WithParamInterface<CommandCase> {};
 
@@ -82,18 +88,32 @@ INSTANTIATE_TEST_SUITE_P(
                     "", "--key needs a key code"},
         CommandCase{"MergeRecordSplitOverArguments",
                     "table merge 0000 000105C70A0003 0D 00 02 A1B2C3D4E5", "", 2, "",
-                    "needs TABLE and RECORD"},
+                    "argument 2: line 1: the key record is cut short"},
         CommandCase{"MergeHexArguments", "table merge 0000 " + kStoredRecord, "", 0,
                     kStoredRecordAsTable, ""},
         CommandCase{"MergeTableFromStandardInput", "table merge - " + kStoredRecord, "00\n00\n", 0,
                     kStoredRecordAsTable, ""},
         CommandCase{"MergeDamagedTable", "table merge 0300 " + kStoredRecord, "", 2, "", "damaged"},
-        CommandCase{"MergeUnreadableRecord", "table merge 0000 0001", "", 2, "", "cannot be read"},
+        CommandCase{"MergeUnreadableRecord", "table merge 0000 0001", "", 2, "", "cut short"},
+        CommandCase{"MergeWithoutRecord", "table merge 0000", "", 2, "", "needs TABLE and"},
+        // Every record given is merged or none: a fault anywhere refuses the whole input.
+        CommandCase{"MergeSecondRecordCutShort", "table merge 0000 -",
+                    kStoredRecord + "\n" + kStoredRecord06.substr(0, 40) + "\n", 2, "",
+                    "standard input: line 2: the key record is cut short"},
+        CommandCase{"MergeTwoRecordsOnOneLine", "table merge 0000 -",
+                    kStoredRecord + kStoredRecord06 + "\n", 2, "", "more follows it on the line"},
+        CommandCase{"MergeSecondRecordCannotBeStored", "table merge 0000 -",
+                    kStoredRecord06 + "\n\n" + kUnsendableRecord + "\n", 2, "",
+                    "standard input line 3: the key record cannot be stored"},
+        CommandCase{"MergeKeyGivenTwice", "table merge 0000 " + kStoredRecord + " -",
+                    kStoredRecord06 + "\n" + kStoredRecord + "\n", 2, "",
+                    "standard input line 2: key 05 is given again (first at argument 2)"},
+        CommandCase{"MergeDamagedTableWithRecords",
+                    "table merge 0300 " + kStoredRecord + " " + kStoredRecord06, "", 2, "",
+                    "TABLE: "},
         // Its sequence element names layout 1 of a record with one layout.
-        CommandCase{
-            "MergeRecordTheRemoteCannotSend",
-            "table merge 0000 000105C70A00121C00030E1200260000000012006400C0010102C585010203", "",
-            2, "", "names a layout the record does not have"},
+        CommandCase{"MergeRecordTheRemoteCannotSend", "table merge 0000 " + kUnsendableRecord, "",
+                    2, "", "names a layout the record does not have"},
         CommandCase{"MergeBothFromStandardInput", "table merge - -", "", 2, "", "only one"},
         CommandCase{"TableWithoutVerb", "table", "", 2, "", "show"},
         CommandCase{"TableShowDamaged", "table show", "05", 2, "", "not hex"},
@@ -301,6 +321,26 @@ TEST_F(KvcodesFiles, ReadTheirInputFromFiles) {
     EXPECT_EQ(Run("capture-text raw.txt").out, "12512001B013A0070FEFE0014EDED\n");
     Write("record.txt", "0001 05C7 0A00 121C 0003\n0E1200260000000012006400C0000102C585\n010203\n");
     EXPECT_EQ(Run("table merge 0000 record.txt").out, kStoredRecordAsTable);
+}
+
+TEST_F(KvcodesFiles, MergeTakesEveryRecordOfEveryFileInTurn) {
+    Write("keys.txt", kStoredRecord + "\n" + kStoredRecord06 + "\n");
+    Write("more.txt", "0001 08C7 0A00 121C 0003\n0E1200260000000012006400C0000102C585\n010203\n");
+    const RunResult all = Run("table merge 0000 keys.txt more.txt");
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    std::string oneByOne = "0000";
+    for (const std::string& record :
+         {kStoredRecord, kStoredRecord06,
+          std::string("000108C70A00121C00030E1200260000000012006400C0000102C585010203")}) {
+        const RunResult merged = Run("table merge " + oneByOne + " " + record);
+        ASSERT_EQ(merged.exitCode, 0) << merged.err;
+        oneByOne = merged.out.substr(0, merged.out.size() - 1);
+    }
+    EXPECT_EQ(all.out, oneByOne + "\n");
+    Write("table.hex", all.out);
+    const std::string shown = Run("table show table.hex").out;
+    EXPECT_NE(shown.find("entries 3\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("key states 05|2 06|2 08|2"), std::string::npos) << shown;
 }
 
 TEST_F(KvcodesFiles, MergeThatWouldOverflowTheRemoteHasNoResult) {

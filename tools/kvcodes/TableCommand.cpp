@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -61,14 +62,14 @@ int Show(const CommandArgs& args, CommandIo& io) {
     return kExitResult;
 }
 
-// A file, standard input for "-", or else the argument itself when it is hex.
+// A file, standard input for "-", or else the argument itself when it is hex; as it is
+// written, lines kept.
 std::optional<std::string> TextArgument(const std::string& arg, CommandIo& io) {
     std::error_code error;
     if (arg != "-" && !std::filesystem::exists(arg, error) && format::IsHexText(arg)) {
         return arg;
     }
-    const auto text = ReadInputText(arg, io, "table merge");
-    return text ? std::optional<std::string>(WithoutWhiteSpace(*text)) : std::nullopt;
+    return ReadInputText(arg, io, "table merge");
 }
 
 // A record that stores a key (both parts present) must read back field by field: the table
@@ -86,33 +87,97 @@ std::optional<std::string> WhyRecordCannotBeStored(std::string_view record) {
     return "the key record cannot be stored: " + read.error();
 }
 
+// One record given, and where it was given, for the messages.
+struct GivenRecord {
+    std::string record;
+    std::string origin;  // "FILE line N", or "standard input line N", or "argument N"
+    int keyCode = 0;
+};
+
+// Where a RECORDS argument's records come from: the file, standard input or the argument
+// (counted after "merge": TABLE is argument 1).
+std::string SourceName(const std::string& arg, std::size_t argument, const std::string& text) {
+    if (arg == "-") {
+        return "standard input";
+    }
+    return arg == text ? "argument " + std::to_string(argument) : arg;
+}
+
+// Every record of the RECORDS arguments, in order; refused, with the first fault's place and
+// reason, when one of them cannot be read or stored or two name the same key: the whole input
+// is merged or none of it, so that no record is left out unseen.
+Result<std::vector<GivenRecord>, int> ReadGivenRecords(const CommandArgs& args, CommandIo& io) {
+    std::vector<GivenRecord> given;
+    for (std::size_t i = 2; i < args.positional.size(); ++i) {
+        const std::string& arg = args.positional[i];
+        const auto text = TextArgument(arg, io);
+        if (!text) {
+            return Fail(kExitBadInput);
+        }
+        const std::string source = SourceName(arg, i, *text);
+        const auto records = format::SplitKeyRecords(*text);
+        if (!records) {
+            return Fail(BadInput(io, "table merge", source + ": " + records.error()));
+        }
+        for (const format::KeyRecordLine& found : *records) {
+            const std::string origin =
+                arg == *text ? source : source + " line " + std::to_string(found.line);
+            if (const auto why = WhyRecordCannotBeStored(found.record)) {
+                return Fail(BadInput(io, "table merge", origin + ": " + *why));
+            }
+            const int keyCode = format::ReadKeyRecordParts(found.record)->keyCode;
+            for (const GivenRecord& earlier : given) {
+                if (earlier.keyCode == keyCode) {
+                    return Fail(BadInput(io, "table merge",
+                                         origin + ": key " + format::FormatHex(keyCode, 2) +
+                                             " is given again (first at " + earlier.origin +
+                                             "); give each key once"));
+                }
+            }
+            given.push_back(GivenRecord{found.record, origin, keyCode});
+        }
+    }
+    return given;
+}
+
 int Merge(const CommandArgs& args, CommandIo& io) {
-    if (args.positional.size() != 3) {
-        return BadInput(io, "table merge", "needs TABLE and RECORD");
+    if (args.positional.size() < 3) {
+        return BadInput(io, "table merge", "needs TABLE and at least one RECORDS");
     }
-    if (args.positional[1] == "-" && args.positional[2] == "-") {
-        return BadInput(io, "table merge", "only one of TABLE and RECORD can be standard input");
+    if (std::count(args.positional.begin() + 1, args.positional.end(), "-") > 1) {
+        return BadInput(io, "table merge", "only one of TABLE and RECORDS can be standard input");
     }
-    const auto table = TextArgument(args.positional[1], io);
-    const auto record = TextArgument(args.positional[2], io);
-    if (!table || !record) {
+    const auto tableText = TextArgument(args.positional[1], io);
+    if (!tableText) {
         return kExitBadInput;
     }
-    if (const auto why = WhyRecordCannotBeStored(*record)) {
-        return BadInput(io, "table merge", *why);
+    const auto given = ReadGivenRecords(args, io);
+    if (!given) {
+        return given.error();
     }
-    const auto merged = workflow::MergeKeyRecord(*table, *record);
-    if (merged) {
-        io.out << *merged << '\n';
-        return kExitResult;
+    std::string table = WithoutWhiteSpace(*tableText);
+    for (const GivenRecord& record : *given) {
+        auto merged = workflow::MergeKeyRecord(table, record.record);
+        if (!merged) {
+            // A damaged table is the table's fault, whichever record found it.
+            const std::string message =
+                (merged.error() == workflow::MergeRefusal::DamagedTable ? "TABLE" : record.origin) +
+                std::string(": ") + workflow::DescribeMergeRefusal(merged.error());
+            switch (merged.error()) {
+                case workflow::MergeRefusal::TooManyEntries:
+                case workflow::MergeRefusal::TooLarge:
+                    return NoResult(io, "table merge", message);
+                default:
+                    return BadInput(io, "table merge", message);
+            }
+        }
+        table = std::move(*merged);
     }
-    switch (merged.error()) {
-        case workflow::MergeRefusal::TooManyEntries:
-        case workflow::MergeRefusal::TooLarge:
-            return NoResult(io, "table merge", workflow::DescribeMergeRefusal(merged.error()));
-        default:
-            return BadInput(io, "table merge", workflow::DescribeMergeRefusal(merged.error()));
+    if (io.verbose) {
+        io.err << "kvcodes table merge: " << given->size() << " key records merged\n";
     }
+    io.out << table << '\n';
+    return kExitResult;
 }
 
 int RunTable(const std::vector<std::string>& args, CommandIo& io) {
@@ -132,12 +197,16 @@ int RunTable(const std::vector<std::string>& args, CommandIo& io) {
 
 KVCODES_COMMAND(kName, "key-code tables: show, merge",
                 "usage: kvcodes table show [FILE]\n"
-                "       kvcodes table merge TABLE RECORD\n\n"
+                "       kvcodes table merge TABLE RECORDS...\n\n"
                 "show   lists the pairs, the entries (code, flags, offset+length and data of\n"
                 "       both blocks), the key states and whether the table may be written.\n"
-                "merge  merges the key record into the table and writes the new table.\n"
-                "       TABLE and RECORD are files, '-' for standard input, or hex texts.\n"
-                "       Exit 1 when the result would not fit the remote.\n"
+                "merge  merges every key record given into the table and writes the new table.\n"
+                "       TABLE and each of RECORDS are files, '-' for standard input, or hex\n"
+                "       texts; a file holds one record a line (a record may go on over\n"
+                "       several lines). Every record is merged or none: a record that\n"
+                "       cannot be read or stored, or a key given twice, refuses the whole\n"
+                "       input with its place and reason (exit 2); exit 1 when the result\n"
+                "       would not fit the remote.\n"
                 "Hex input may hold white space; a table ends at its first zero byte.\n",
                 RunTable);
 
