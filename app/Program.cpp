@@ -17,6 +17,7 @@
 #include "app/ControlWindowPlacement.h"
 #include "app/SplashWindow.h"
 #include "app/StyleLibraryEncoder.h"
+#include "workflow/VirtualRemoteTexts.h"
 
 namespace kv::app {
 namespace {
@@ -53,7 +54,10 @@ std::unique_ptr<Program> Program::Create(const ProgramSetup& setup, QString& err
         {setup.programDir.toStdString(), setup.virtualRemoteFolder, setup.searchSystemLibraryPath},
         program->clock_);
     if (program->device_.device == nullptr) {
-        error = QString::fromStdString(program->device_.error);
+        error = program->device_.problem
+                    ? QString::fromStdString(
+                          workflow::DescribeVirtualRemoteProblem(*program->device_.problem))
+                    : QString();
         return nullptr;
     }
     program->held_ = std::make_unique<provisioning::HeldRemote>(*program->device_.device);

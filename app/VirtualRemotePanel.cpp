@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "workflow/VirtualRemoteTexts.h"
+
 namespace kv::app {
 namespace {
 
@@ -68,6 +70,10 @@ constexpr int kWindowMargin = 6;
 
 QString Hex(std::uint32_t value) {
     return QString::number(value, 16).toUpper();
+}
+
+QString Describe(const device::VirtualRemoteProblem& problem) {
+    return QString::fromStdString(workflow::DescribeVirtualRemoteProblem(problem));
 }
 
 }  // namespace
@@ -287,9 +293,8 @@ QWidget* VirtualRemotePanel::BuildRoomRemoteGroup() {
     connect(file, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("捕获文件"));
         if (!path.isEmpty()) {
-            const std::string error = remote_.LoadCaptureFile(path.toStdString());
-            Report(error.empty() ? QStringLiteral("已载入 ") + path
-                                 : QString::fromStdString(error));
+            const device::CatchOutcome missed = remote_.LoadCaptureFile(path.toStdString());
+            Report(missed ? Describe(*missed) : QStringLiteral("已载入 ") + path);
         }
     });
     layout->addWidget(file, 3, 3);
@@ -309,12 +314,13 @@ QString VirtualRemotePanel::PressRoomKey(std::uint32_t command) {
         Report(QStringLiteral("地址不是十六进制数"));
         return lastAction_->text();
     }
-    const std::string error = remote_.PressRoomKey(protocol, *address, command);
-    Report(error.empty() ? QStringLiteral("已发出 %1 地址 0x%2 命令 0x%3")
-                               .arg(protocol_->currentText(), Hex(*address), Hex(command))
-                         : QString::fromStdString(error));
+    const device::CatchOutcome missed = remote_.PressRoomKey(protocol, *address, command);
+    const QString why = missed ? Describe(*missed) : QString();
+    Report(missed ? why
+                  : QStringLiteral("已发出 %1 地址 0x%2 命令 0x%3")
+                        .arg(protocol_->currentText(), Hex(*address), Hex(command)));
     Refresh();
-    return QString::fromStdString(error);
+    return why;
 }
 
 void VirtualRemotePanel::SetProtocol(IrProtocol protocol) {

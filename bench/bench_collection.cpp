@@ -38,7 +38,7 @@ void SevenSecondCollection(benchmark::State& state) {
     auto opened =
         kv::device::VirtualRemote::Open(folder, clock, kv::device::DefaultRemoteIdentity(), times);
     if (!opened.remote) {
-        state.SkipWithError(opened.error.c_str());
+        state.SkipWithError("the virtual remote cannot be opened");
         return;
     }
     kv::test::TestDispatcher ui;

@@ -27,7 +27,7 @@ RemoteDeviceChoice OpenRemoteDevice(const RemoteDeviceSearch& search, Clock& clo
     }
     VirtualRemote::Opened opened = VirtualRemote::Open(search.virtualRemoteFolder, clock);
     if (!opened.remote) {
-        return {nullptr, nullptr, {}, std::move(opened.error)};
+        return {nullptr, nullptr, {}, std::move(opened.problem)};
     }
     VirtualRemote* virtualRemote = opened.remote.get();
     return {std::move(opened.remote),

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/Clock.h"
@@ -16,7 +17,9 @@ struct RemoteDeviceChoice {
     // owned by `device`.
     VirtualRemote* virtualRemote = nullptr;
     std::string description;  // which remote, for a status line or a log
-    std::string error;        // why there is no device
+    // Why there is no device: the virtual remote, the last one tried, could
+    // not be opened.
+    std::optional<VirtualRemoteProblem> problem;
 };
 
 struct RemoteDeviceSearch {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include "device/FactoryTable.h"
@@ -36,9 +37,6 @@ constexpr const char* kUnpluggedName = "unplugged";
 constexpr std::array<const char*, kRemoteOperationCount> kFailingNames = {
     "capture-mode-fails", "capture-fails", "basic-info-fails", "table-read-fails",
     "table-write-fails"};
-
-// What a press made while the remote does not listen comes to.
-constexpr const char* kNotListening = "遥控器没有在接收信号（不在学习状态），这次按键没有被收到。";
 
 // Positions in the basic information, counted from 0.
 constexpr std::size_t kIdentityAt = 0;
@@ -76,7 +74,9 @@ void FillBuffer(char* buffer, std::size_t size, const std::string& text) {
     std::memset(buffer + used, 0, size - used);
 }
 
-std::string CaptureWordsOnly(std::string_view words, std::string& problem) {
+// The capture words without the spaces between them, upper case; or why
+// they cannot be a capture of the remote.
+std::variant<std::string, VirtualRemoteFault> CaptureWordsOnly(std::string_view words) {
     std::string compact;
     for (char c : words) {
         const auto byte = static_cast<unsigned char>(c);
@@ -84,19 +84,20 @@ std::string CaptureWordsOnly(std::string_view words, std::string& problem) {
             continue;
         }
         if (format::HexDigitValue(c) < 0) {
-            problem = "采集文件含有非十六进制字符。";
-            return {};
+            return VirtualRemoteFault::CaptureNotHex;
         }
         compact += static_cast<char>(std::toupper(byte));
     }
     if (compact.empty()) {
-        problem = "采集文件中没有采集数据。";
-    } else if (compact.size() % 4 != 0) {
-        problem = "采集数据不是完整的四位字组。";
-    } else if (compact.size() > kCaptureSize) {
-        problem = "采集数据超过遥控器的采集缓冲区。";
+        return VirtualRemoteFault::CaptureEmpty;
     }
-    return problem.empty() ? compact : std::string{};
+    if (compact.size() % 4 != 0) {
+        return VirtualRemoteFault::CaptureNotWholeWords;
+    }
+    if (compact.size() > kCaptureSize) {
+        return VirtualRemoteFault::CaptureTooLong;
+    }
+    return compact;
 }
 
 // The identity file holds the four fields, one a line.
@@ -241,18 +242,18 @@ VirtualRemote::Opened VirtualRemote::Open(const std::filesystem::path& folder, C
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        return {nullptr, "无法创建虚拟遥控器的文件夹 " + folder.string() + "：" + error.message()};
+        return {nullptr, VirtualRemoteProblem{VirtualRemoteFault::FolderNotCreated,
+                                              folder.string() + ": " + error.message()}};
     }
     const std::filesystem::path lockFile = folder / kLockFileName;
     const int lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (lockFd < 0) {
-        return {nullptr,
-                "无法打开虚拟遥控器的锁文件 " + lockFile.string() + "：" + std::strerror(errno)};
+        return {nullptr, VirtualRemoteProblem{VirtualRemoteFault::LockNotOpened,
+                                              lockFile.string() + ": " + std::strerror(errno)}};
     }
     if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(lockFd);
-        return {nullptr,
-                "虚拟遥控器正被另一个程序使用（" + folder.string() + "），请先关闭那个程序。"};
+        return {nullptr, VirtualRemoteProblem{VirtualRemoteFault::InUse, folder.string()}};
     }
 
     const FlashStore store(folder / kFlashFileName);
@@ -269,7 +270,8 @@ VirtualRemote::Opened VirtualRemote::Open(const std::filesystem::path& folder, C
         flash = FactoryKeyCodeTable();
         if (!store.Save(*flash)) {
             ::close(lockFd);
-            return {nullptr, "无法写入虚拟遥控器的存储文件 " + store.File().string() + "。"};
+            return {nullptr, VirtualRemoteProblem{VirtualRemoteFault::FlashNotWritten,
+                                                  store.File().string()}};
         }
     }
     const FlashStore identityStore(folder / kIdentityFileName);
@@ -468,61 +470,61 @@ bool VirtualRemote::IsFailing(RemoteOperation operation) const {
     return failing_[static_cast<std::size_t>(operation)];
 }
 
-std::string VirtualRemote::PressRoomKey(IrProtocol protocol, std::uint32_t address,
-                                        std::uint32_t command, int frames) {
+CatchOutcome VirtualRemote::PressRoomKey(IrProtocol protocol, std::uint32_t address,
+                                         std::uint32_t command, int frames) {
     const std::lock_guard lock(mutex_);
     const SignalRequest request{protocol, address, command, frames, toggle_};
     if (!captureMode_) {
-        return kNotListening;
+        return VirtualRemoteProblem{VirtualRemoteFault::NotListening, {}};
     }
     if (std::string problem = CheckSignalRequest(request); !problem.empty()) {
-        return problem;
+        return VirtualRemoteProblem{VirtualRemoteFault::SignalOutOfRange, std::move(problem)};
     }
     ReceiverModel receiver = receiver_;
     receiver.seed += presses_;
     std::string capture = SynthesiseCapture(request, receiver);
     if (capture.empty()) {
-        return "无法生成该按键的信号。";
+        return VirtualRemoteProblem{VirtualRemoteFault::SignalNotSynthesised, {}};
     }
     ++presses_;
     toggle_ = !toggle_;  // a new press of an RC5/RC6 remote flips its toggle bit
     return Catch(std::move(capture));
 }
 
-std::string VirtualRemote::LoadCaptureFile(const std::filesystem::path& file) {
+CatchOutcome VirtualRemote::LoadCaptureFile(const std::filesystem::path& file) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) {
-        return "无法读取采集文件 " + file.string() + "：" + error.message();
+        return VirtualRemoteProblem{VirtualRemoteFault::CaptureFileUnreadable,
+                                    file.string() + ": " + error.message()};
     }
     if (size > kMaxCaptureFileBytes) {
-        return "采集文件太大，不是遥控器的采集数据。";
+        return VirtualRemoteProblem{VirtualRemoteFault::CaptureFileTooLarge, file.string()};
     }
     std::ifstream in(file, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        return "无法读取采集文件 " + file.string() + "。";
+        return VirtualRemoteProblem{VirtualRemoteFault::CaptureFileUnreadable, file.string()};
     }
     return QueueRawCapture(text);
 }
 
-std::string VirtualRemote::QueueRawCapture(std::string_view words) {
-    std::string problem;
-    std::string capture = CaptureWordsOnly(words, problem);
-    if (!problem.empty()) {
-        return problem;
+CatchOutcome VirtualRemote::QueueRawCapture(std::string_view words) {
+    auto capture = CaptureWordsOnly(words);
+    if (const auto* fault = std::get_if<VirtualRemoteFault>(&capture)) {
+        return VirtualRemoteProblem{*fault, {}};
     }
     const std::lock_guard lock(mutex_);
-    return Catch(std::move(capture));
+    return Catch(std::get<std::string>(std::move(capture)));
 }
 
-std::string VirtualRemote::Catch(std::string capture) {
+CatchOutcome VirtualRemote::Catch(std::string capture) {
     if (!captureMode_) {
-        return kNotListening;
+        return VirtualRemoteProblem{VirtualRemoteFault::NotListening, {}};
     }
     caught_ = std::move(capture);
     captureMode_ = false;
-    return {};
+    return std::nullopt;
 }
 
 bool VirtualRemote::HoldsCaughtSignal() const {

@@ -29,6 +29,37 @@ struct RemoteIdentity {
     friend bool operator==(const RemoteIdentity&, const RemoteIdentity&) = default;
 };
 
+// Why the virtual remote could not be opened, or did not take a signal. The
+// device says what went wrong; the program words it for the operator.
+enum class VirtualRemoteFault {
+    FolderNotCreated,       // the remote's folder
+    LockNotOpened,          // the lock file in it
+    InUse,                  // another program holds the folder
+    FlashNotWritten,        // the flash file cannot be saved
+    NotListening,           // a press while the remote is not in capture mode
+    SignalOutOfRange,       // address, command or frames beyond the protocol
+    SignalNotSynthesised,   // the protocol's encoder gave no signal
+    CaptureFileUnreadable,  // a capture file that cannot be read
+    CaptureFileTooLarge,    // too large to be a capture of the remote
+    CaptureNotHex,          // capture words hold a character that is not hexadecimal
+    CaptureEmpty,           // no capture words at all
+    CaptureNotWholeWords,   // a word of fewer than four digits
+    CaptureTooLong,         // more than the remote's capture buffer holds
+};
+
+struct VirtualRemoteProblem {
+    VirtualRemoteFault fault;
+    // The file or folder concerned and the system's reason, or what the
+    // protocol allows; empty where the fault says all.
+    std::string detail;
+
+    friend bool operator==(const VirtualRemoteProblem&, const VirtualRemoteProblem&) = default;
+};
+
+// What became of a signal given to the room remote: nothing when the remote
+// caught it, else why not.
+using CatchOutcome = std::optional<VirtualRemoteProblem>;
+
 // A supported remote: version 1.2, type 7315.
 RemoteIdentity DefaultRemoteIdentity();
 
@@ -79,8 +110,8 @@ std::filesystem::path DefaultVirtualRemoteFolder();
 class VirtualRemote final : public RemoteDevice {
   public:
     struct Opened {
-        std::unique_ptr<VirtualRemote> remote;  // null when refused
-        std::string error;                      // why, in the operator's words
+        std::unique_ptr<VirtualRemote> remote;        // null when refused
+        std::optional<VirtualRemoteProblem> problem;  // why
     };
 
     // Opens the virtual remote whose flash is kept in `folder` (created when
@@ -134,14 +165,13 @@ class VirtualRemote final : public RemoteDevice {
     // Entering capture mode throws away a signal caught before, and a capture
     // poll hands the caught signal out once. A press while the remote does
     // not listen is lost, so a stale press can never be learned on a later
-    // key. The texts returned are empty when the signal was caught, else say
-    // why it was not.
-    [[nodiscard]] std::string PressRoomKey(IrProtocol protocol, std::uint32_t address,
-                                           std::uint32_t command, int frames = 0);
+    // key.
+    [[nodiscard]] CatchOutcome PressRoomKey(IrProtocol protocol, std::uint32_t address,
+                                            std::uint32_t command, int frames = 0);
     // A file of raw capture words (4 hex digits each; spaces and line breaks
     // between words are ignored), as `kvcodes synth` prints them.
-    [[nodiscard]] std::string LoadCaptureFile(const std::filesystem::path& file);
-    [[nodiscard]] std::string QueueRawCapture(std::string_view words);
+    [[nodiscard]] CatchOutcome LoadCaptureFile(const std::filesystem::path& file);
+    [[nodiscard]] CatchOutcome QueueRawCapture(std::string_view words);
     bool HoldsCaughtSignal() const;  // caught and not yet handed out
     bool InCaptureMode() const;      // listening for a signal
 
@@ -161,7 +191,7 @@ class VirtualRemote final : public RemoteDevice {
                   const RemoteSwitches& switches, TransferTimes times, std::string flash);
 
     bool Usable(RemoteOperation operation) const;       // caller holds mutex_
-    std::string Catch(std::string capture);             // caller holds mutex_
+    CatchOutcome Catch(std::string capture);            // caller holds mutex_
     void KeepIdentity(const RemoteIdentity& identity);  // caller holds mutex_
     void KeepSwitches();                                // caller holds mutex_
     void Transfer(std::chrono::milliseconds duration);

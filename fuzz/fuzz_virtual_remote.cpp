@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     StillClock clock;
     const device::VirtualRemote::Opened opened = device::VirtualRemote::Open(Folder(), clock);
-    KV_FUZZ_CHECK(opened.remote != nullptr, opened.error);
+    KV_FUZZ_CHECK(opened.remote != nullptr, opened.problem ? opened.problem->detail : "");
     const std::string flash = opened.remote->FlashText();
     KV_FUZZ_CHECK(device::IsStorableKeyCodeTable(flash), flash);
     if (files[1].size() > 256) {

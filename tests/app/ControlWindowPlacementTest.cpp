@@ -27,7 +27,8 @@ class ControlWindowTest : public ::testing::Test {
         ASSERT_TRUE(folder_.isValid());
         device::VirtualRemote::Opened opened =
             device::VirtualRemote::Open(folder_.path().toStdString(), clock_);
-        ASSERT_NE(opened.remote, nullptr) << opened.error;
+        ASSERT_NE(opened.remote, nullptr)
+            << (opened.problem ? opened.problem->detail : std::string());
         remote_ = std::move(opened.remote);
         panel_ = std::make_unique<VirtualRemotePanel>(*remote_);
     }

@@ -185,8 +185,9 @@ TEST_F(ProgramCloseTest, UnwrittenCodesAreOfferedAndWrittenOnClose) {
         return text == kConfirmLearning ? QStringLiteral("是") : QStringLiteral("确定");
     });
     CollectForPowerKey();
-    op_.Then([this] { return Remote().InCaptureMode(); },
-             [this] { EXPECT_EQ(Remote().PressRoomKey(IrProtocol::Nec, 0x04, 0x08), ""); });
+    op_.Then(
+        [this] { return Remote().InCaptureMode(); },
+        [this] { EXPECT_EQ(Remote().PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt); });
     op_.Then([this] { return Face("IBtn1") == "learnedPics[0]"; },
              [this, &factoryFlash] {
                  Remote().SetFailing(RemoteOperation::TableWrite, true);

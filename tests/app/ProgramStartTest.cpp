@@ -54,7 +54,8 @@ class ProgramStartTest : public ::testing::Test {
     void BeforeTheStart(const std::function<void(VirtualRemote&)>& change) {
         device::SystemClock clock;
         const VirtualRemote::Opened opened = VirtualRemote::Open(RemoteFolder(), clock);
-        ASSERT_NE(opened.remote, nullptr) << opened.error;
+        ASSERT_NE(opened.remote, nullptr)
+            << (opened.problem ? opened.problem->detail : std::string());
         change(*opened.remote);
     }
 
@@ -140,7 +141,7 @@ TEST_F(ProgramStartTest, UnpluggedRemoteIsPluggedInFromThePanelDuringTheWait) {
 TEST_F(ProgramStartTest, SecondProgramOnTheRemoteIsRefusedWithAChineseButton) {
     device::SystemClock clock;
     const VirtualRemote::Opened first = VirtualRemote::Open(RemoteFolder(), clock);
-    ASSERT_NE(first.remote, nullptr) << first.error;
+    ASSERT_NE(first.remote, nullptr) << (first.problem ? first.problem->detail : std::string());
     ProgramSetup setup;
     setup.programDir = ProgramDir();
     setup.virtualRemoteFolder = RemoteFolder();

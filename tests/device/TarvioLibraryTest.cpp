@@ -116,7 +116,7 @@ class RemoteDeviceFactoryTest : public testing::Test {
 TEST_F(RemoteDeviceFactoryTest, PrefersTheLibraryBesideTheProgram) {
     fs::copy_file(KV_TEST_TARVIO_LIBRARY, programFolder_.Path() / "libtarvio.so");
     const RemoteDeviceChoice choice = OpenRemoteDevice(Search(), clock_);
-    ASSERT_TRUE(choice.device) << choice.error;
+    ASSERT_TRUE(choice.device) << (choice.problem ? choice.problem->detail : std::string());
     EXPECT_EQ(choice.virtualRemote, nullptr);
     EXPECT_NE(dynamic_cast<TarvioLibrary*>(choice.device.get()), nullptr);
     EXPECT_NE(choice.description.find("libtarvio.so"), std::string::npos);
@@ -126,7 +126,7 @@ TEST_F(RemoteDeviceFactoryTest, PrefersTheLibraryBesideTheProgram) {
 
 TEST_F(RemoteDeviceFactoryTest, FallsBackToTheVirtualRemote) {
     const RemoteDeviceChoice choice = OpenRemoteDevice(Search(), clock_);
-    ASSERT_TRUE(choice.device) << choice.error;
+    ASSERT_TRUE(choice.device) << (choice.problem ? choice.problem->detail : std::string());
     ASSERT_NE(choice.virtualRemote, nullptr);
     EXPECT_EQ(choice.virtualRemote, dynamic_cast<VirtualRemote*>(choice.device.get()));
     EXPECT_EQ(choice.virtualRemote->Folder(), remoteFolder_.Path());
@@ -144,7 +144,8 @@ TEST_F(RemoteDeviceFactoryTest, NoDeviceWhenTheVirtualRemoteIsInUse) {
     ASSERT_TRUE(first.device);
     const RemoteDeviceChoice second = OpenRemoteDevice(Search(), clock_);
     EXPECT_FALSE(second.device);
-    EXPECT_NE(second.error, "");
+    ASSERT_TRUE(second.problem);
+    EXPECT_EQ(second.problem->fault, VirtualRemoteFault::InUse);
 }
 
 }  // namespace

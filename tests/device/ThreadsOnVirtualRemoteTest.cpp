@@ -86,7 +86,7 @@ TEST_F(ThreadsOnVirtualRemoteTest, PressedRoomKeyIsCapturedWhole) {
 // came out as the capture of the next key clicked.
 TEST_F(ThreadsOnVirtualRemoteTest, PressBeforeTheCollectionIsNotItsCapture) {
     ASSERT_NE(remote, nullptr);
-    EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    ASSERT_TRUE(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08));
     ASSERT_TRUE(StartCollecting());
     ASSERT_TRUE(ui.RunUntil([&] { return !collected.empty(); }));
 

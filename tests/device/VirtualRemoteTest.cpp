@@ -25,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::optional<VirtualRemoteFault> FaultOf(const std::optional<VirtualRemoteProblem>& problem) {
+    return problem ? std::optional(problem->fault) : std::nullopt;
+}
+
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -51,7 +55,7 @@ class VirtualRemoteTest : public testing::Test {
   protected:
     std::unique_ptr<VirtualRemote> Open() {
         VirtualRemote::Opened opened = VirtualRemote::Open(folder_.Path(), clock_);
-        EXPECT_EQ(opened.error, "");
+        EXPECT_EQ(opened.problem, std::nullopt);
         if (opened.remote) {
             opened.remote->SetReceiver(kIdealReceiver);
         }
@@ -237,7 +241,7 @@ TEST_F(VirtualRemoteTest, SecondUserOfTheSameRemoteIsRefusedUntilTheFirstCloses)
     ASSERT_TRUE(first);
     const VirtualRemote::Opened second = VirtualRemote::Open(folder_.Path(), clock_);
     EXPECT_FALSE(second.remote);
-    EXPECT_NE(second.error.find("另一个程序"), std::string::npos) << second.error;
+    EXPECT_EQ(FaultOf(second.problem), VirtualRemoteFault::InUse);
     first.reset();
     EXPECT_TRUE(VirtualRemote::Open(folder_.Path(), clock_).remote);
 }
@@ -263,7 +267,10 @@ TEST_F(VirtualRemoteTest, UnusableFolderIsRefusedWithItsName) {
     const VirtualRemote::Opened opened =
         VirtualRemote::Open(folder_.Path() / "plain-file" / "remote", clock_);
     EXPECT_FALSE(opened.remote);
-    EXPECT_NE(opened.error.find("plain-file"), std::string::npos) << opened.error;
+    ASSERT_TRUE(opened.problem);
+    EXPECT_EQ(opened.problem->fault, VirtualRemoteFault::FolderNotCreated);
+    EXPECT_NE(opened.problem->detail.find("plain-file"), std::string::npos)
+        << opened.problem->detail;
 }
 
 TEST(BasicInfo, FieldsSitWhereTheProgramReadsThem) {
@@ -395,7 +402,7 @@ class FaultSwitchTest : public VirtualRemoteTest, public testing::WithParamInter
             remote.SetCodeCarrierWave();
             remote.SetFailing(RemoteOperation::CaptureMode, true);
         }
-        EXPECT_TRUE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08).empty());
+        EXPECT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt);
         const bool capture = !ReadCapture(remote).empty();
         return {captureMode, capture, !ReadBasicInfo(remote).empty(),
                 !ReadKeyCodeTable(remote).empty(), remote.WCodeDataKVHOTEL(kLearnedTable.c_str())};
@@ -520,7 +527,7 @@ TEST_F(VirtualRemoteTest, CaptureModeCatchesTheNextPressedKeyAndHandsItOutOnce) 
     EXPECT_EQ(ReadCapture(*remote), "") << "no capture outside capture mode";
     ASSERT_TRUE(remote->SetCodeCarrierWave());
     EXPECT_TRUE(remote->InCaptureMode());
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt);
     // The remote stops listening once it has caught a signal.
     EXPECT_FALSE(remote->InCaptureMode());
     EXPECT_TRUE(remote->HoldsCaughtSignal());
@@ -553,7 +560,7 @@ TEST_P(StalePressTest, IsNotCapturedInTheNextCaptureMode) {
     EXPECT_FALSE(remote->HoldsCaughtSignal());
     EXPECT_EQ(ReadCapture(*remote), "");
     // The next press is caught as itself.
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), std::nullopt);
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
               SynthesiseCapture({IrProtocol::Jvc, 0x03, 0x12, 0, false}, kIdealReceiver));
 }
@@ -563,34 +570,41 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         StalePressCase{"before_any_capture_mode",
                        [](VirtualRemote& remote) {
-                           EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           EXPECT_EQ(FaultOf(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08)),
+                                     VirtualRemoteFault::NotListening);
                        }},
         StalePressCase{"after_the_capture_was_handed_out",
                        [](VirtualRemote& remote) {
                            ASSERT_TRUE(remote.SetCodeCarrierWave());
-                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08),
+                                     std::nullopt);
                            ASSERT_NE(ReadCapture(remote), "");
-                           EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x09), "");
+                           EXPECT_EQ(FaultOf(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x09)),
+                                     VirtualRemoteFault::NotListening);
                        }},
         StalePressCase{"caught_but_never_collected",
                        [](VirtualRemote& remote) {
                            ASSERT_TRUE(remote.SetCodeCarrierWave());
-                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08),
+                                     std::nullopt);
                        }},
         StalePressCase{"several_presses_while_not_listening",
                        [](VirtualRemote& remote) {
                            for (int press = 0; press < 4; ++press) {
-                               EXPECT_NE(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                               EXPECT_EQ(FaultOf(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08)),
+                                         VirtualRemoteFault::NotListening);
                            }
                        }},
         StalePressCase{"capture_file_while_not_listening",
                        [](VirtualRemote& remote) {
-                           EXPECT_NE(remote.QueueRawCapture("8100 0300 8200 7FFF"), "");
+                           EXPECT_EQ(FaultOf(remote.QueueRawCapture("8100 0300 8200 7FFF")),
+                                     VirtualRemoteFault::NotListening);
                        }},
         StalePressCase{"caught_then_unplugged_and_plugged_back",
                        [](VirtualRemote& remote) {
                            ASSERT_TRUE(remote.SetCodeCarrierWave());
-                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+                           ASSERT_EQ(remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08),
+                                     std::nullopt);
                            remote.Unplug();
                            remote.PlugIn();
                            EXPECT_FALSE(remote.HoldsCaughtSignal());
@@ -600,12 +614,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VirtualRemoteTest, OnlyTheFirstPressOfACaptureModeIsCaught) {
     const auto remote = Open();
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Sony12, 0x01, 0x0C), "");
-    EXPECT_NE(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Sony12, 0x01, 0x0C), std::nullopt);
+    EXPECT_EQ(FaultOf(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12)),
+              VirtualRemoteFault::NotListening);
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
               SynthesiseCapture({IrProtocol::Sony12, 0x01, 0x0C, 0, false}, kIdealReceiver));
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Jvc, 0x03, 0x12), std::nullopt);
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)),
               SynthesiseCapture({IrProtocol::Jvc, 0x03, 0x12, 0, false}, kIdealReceiver));
 }
@@ -615,7 +630,7 @@ TEST_F(VirtualRemoteTest, Rc5ToggleFlipsWithEveryPress) {
     std::vector<std::string> captures;
     for (int press = 0; press < 3; ++press) {
         ASSERT_TRUE(remote->SetCodeCarrierWave());
-        ASSERT_EQ(remote->PressRoomKey(IrProtocol::Rc5, 0x05, 0x0C), "");
+        ASSERT_EQ(remote->PressRoomKey(IrProtocol::Rc5, 0x05, 0x0C), std::nullopt);
         captures.push_back(UpToFirstZero(ReadCapture(*remote)));
     }
     EXPECT_NE(captures[0], captures[1]);
@@ -626,18 +641,20 @@ TEST_F(VirtualRemoteTest, ReceiverJitterDiffersFromPressToPress) {
     const auto remote = Open();
     remote->SetReceiver(ReceiverModel{});
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt);
     const std::string first = ReadCapture(*remote);
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+    ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt);
     EXPECT_NE(ReadCapture(*remote), first);
 }
 
 TEST_F(VirtualRemoteTest, RefusedPressIsNotCaught) {
     const auto remote = Open();
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x100, 0x08), "");
-    EXPECT_NE(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08, kMaxSignalFrames + 1), "");
+    EXPECT_EQ(FaultOf(remote->PressRoomKey(IrProtocol::Nec, 0x100, 0x08)),
+              VirtualRemoteFault::SignalOutOfRange);
+    EXPECT_EQ(FaultOf(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08, kMaxSignalFrames + 1)),
+              VirtualRemoteFault::SignalOutOfRange);
     EXPECT_FALSE(remote->HoldsCaughtSignal());
     EXPECT_TRUE(remote->InCaptureMode());
 }
@@ -646,13 +663,14 @@ TEST_F(VirtualRemoteTest, CaptureFileIsDeliveredAsItsWords) {
     const auto remote = Open();
     WriteFile(folder_.Path() / "capture.txt", "8100 0300\n8200 7fff\r\n");
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    ASSERT_EQ(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), "");
+    ASSERT_EQ(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), std::nullopt);
     EXPECT_EQ(UpToFirstZero(ReadCapture(*remote)), "8100030082007FFF");
 }
 
 struct BadCaptureFileCase {
     const char* name;
     std::string content;
+    VirtualRemoteFault fault;
 };
 
 class BadCaptureFileTest : public VirtualRemoteTest,
@@ -662,24 +680,29 @@ TEST_P(BadCaptureFileTest, IsRefusedWithAReason) {
     const auto remote = Open();
     WriteFile(folder_.Path() / "capture.txt", GetParam().content);
     ASSERT_TRUE(remote->SetCodeCarrierWave());
-    EXPECT_NE(remote->LoadCaptureFile(folder_.Path() / "capture.txt"), "");
+    EXPECT_EQ(FaultOf(remote->LoadCaptureFile(folder_.Path() / "capture.txt")), GetParam().fault);
     EXPECT_FALSE(remote->HoldsCaughtSignal());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadCaptureFileTest,
-    testing::Values(BadCaptureFileCase{"empty", ""}, BadCaptureFileCase{"blank", " \n\t"},
-                    BadCaptureFileCase{"not_hex", "8100 03X0"},
-                    BadCaptureFileCase{"broken_word", "8100 030"},
-                    BadCaptureFileCase{"larger_than_the_buffer",
-                                       std::string(kCaptureSize + 4, '1')},
-                    BadCaptureFileCase{"far_too_large", std::string(70 * 1024, '1')}),
+    testing::Values(BadCaptureFileCase{"empty", "", VirtualRemoteFault::CaptureEmpty},
+                    BadCaptureFileCase{"blank", " \n\t", VirtualRemoteFault::CaptureEmpty},
+                    BadCaptureFileCase{"not_hex", "8100 03X0", VirtualRemoteFault::CaptureNotHex},
+                    BadCaptureFileCase{"broken_word", "8100 030",
+                                       VirtualRemoteFault::CaptureNotWholeWords},
+                    BadCaptureFileCase{"larger_than_the_buffer", std::string(kCaptureSize + 4, '1'),
+                                       VirtualRemoteFault::CaptureTooLong},
+                    BadCaptureFileCase{"far_too_large", std::string(70 * 1024, '1'),
+                                       VirtualRemoteFault::CaptureFileTooLarge}),
     test::CaseName());
 
 TEST_F(VirtualRemoteTest, MissingCaptureFileIsRefusedWithItsName) {
     const auto remote = Open();
-    EXPECT_NE(remote->LoadCaptureFile(folder_.Path() / "absent.txt").find("absent.txt"),
-              std::string::npos);
+    const CatchOutcome missed = remote->LoadCaptureFile(folder_.Path() / "absent.txt");
+    ASSERT_TRUE(missed);
+    EXPECT_EQ(missed->fault, VirtualRemoteFault::CaptureFileUnreadable);
+    EXPECT_NE(missed->detail.find("absent.txt"), std::string::npos) << missed->detail;
 }
 
 // Every call takes the time of a USB transfer, so back-to-back polls wait
@@ -746,7 +769,7 @@ TEST_F(VirtualRemoteTest, CallsFromSeveralThreadsAtOnce) {
             while (!remote->InCaptureMode()) {
                 std::this_thread::yield();
             }
-            ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), "");
+            ASSERT_EQ(remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08), std::nullopt);
         }
         pressing = false;
     }

@@ -39,7 +39,7 @@ class ProvisioningFixture : public ::testing::Test {
     void SetUp() override {
         device::VirtualRemote::Opened opened =
             device::VirtualRemote::Open(folder_.Path() / "virtual-remote", clock_);
-        ASSERT_TRUE(opened.remote) << opened.error;
+        ASSERT_TRUE(opened.remote) << (opened.problem ? opened.problem->detail : std::string());
         remote_ = std::move(opened.remote);
         provisioning::SqliteJournal::Opened journal =
             provisioning::SqliteJournal::Open(JournalFile(), 0);

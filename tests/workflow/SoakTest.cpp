@@ -126,7 +126,7 @@ class Soak : public ::testing::Test {
 
     void OpenRemote() {
         auto opened = device::VirtualRemote::Open(folder_.Path() / "remote", clock_);
-        ASSERT_TRUE(opened.remote) << opened.error;
+        ASSERT_TRUE(opened.remote) << (opened.problem ? opened.problem->detail : std::string());
         remote_ = std::move(opened.remote);
         operator_ = std::make_unique<test::RoomRemoteOperator>(*remote_);
     }

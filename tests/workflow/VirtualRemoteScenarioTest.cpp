@@ -95,7 +95,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
 
     void OpenRemote() {
         auto opened = device::VirtualRemote::Open(folder_ / "remote", clock_);
-        ASSERT_TRUE(opened.remote) << opened.error;
+        ASSERT_TRUE(opened.remote) << (opened.problem ? opened.problem->detail : std::string());
         remote_ = std::move(opened.remote);
         operator_ = std::make_unique<test::RoomRemoteOperator>(*remote_);
         device_ = std::make_unique<WriteCountingRemote>(*operator_);

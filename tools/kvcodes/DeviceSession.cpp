@@ -5,6 +5,7 @@
 
 #include "device/TarvioLibrary.h"
 #include "device/VirtualRemote.h"
+#include "workflow/VirtualRemoteTexts.h"
 
 namespace kv::tools {
 
@@ -58,7 +59,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const DeviceOptions& options,
         device::VirtualRemote::Opened opened =
             device::VirtualRemote::Open(virtualFolder, session->clock_);
         if (!opened.remote) {
-            io.err << "kvcodes " << command << ": " << opened.error << '\n';
+            io.err << "kvcodes " << command << ": "
+                   << workflow::DescribeVirtualRemoteProblem(*opened.problem) << '\n';
             return nullptr;
         }
         session->choice_.virtualRemote = opened.remote.get();
@@ -68,7 +70,8 @@ std::unique_ptr<DeviceSession> DeviceSession::Open(const DeviceOptions& options,
         session->choice_ = device::OpenRemoteDevice(
             {device::RunningProgramFolder(), virtualFolder, true}, session->clock_);
         if (!session->choice_.device) {
-            io.err << "kvcodes " << command << ": " << session->choice_.error << '\n';
+            io.err << "kvcodes " << command << ": "
+                   << workflow::DescribeVirtualRemoteProblem(*session->choice_.problem) << '\n';
             return nullptr;
         }
     }

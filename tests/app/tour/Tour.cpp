@@ -13,6 +13,7 @@
 #include "device/VirtualRemote.h"
 #include "tests/app/tour/TourSupport.h"
 #include "workflow/MainWindowTexts.h"
+#include "workflow/VirtualRemoteTexts.h"
 
 namespace {
 
@@ -136,7 +137,8 @@ bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& 
         kv::device::SystemClock clock;
         const auto opened = kv::device::VirtualRemote::Open(setup.virtualRemoteFolder, clock);
         if (opened.remote == nullptr) {
-            std::printf("  cannot open the remote: %s\n", opened.error.c_str());
+            std::printf("  cannot open the remote: %s\n",
+                        kv::workflow::DescribeVirtualRemoteProblem(*opened.problem).c_str());
             return false;
         }
         opened.remote->PlugIn();

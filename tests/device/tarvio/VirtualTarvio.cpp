@@ -60,7 +60,7 @@ bool Command(VirtualRemote& remote, const std::string& line) {
         std::uint32_t command = 0;
         words >> protocol >> std::hex >> address >> command;
         const auto parsed = kv::device::IrProtocolFromName(protocol);
-        return words && parsed && remote.PressRoomKey(*parsed, address, command).empty();
+        return words && parsed && !remote.PressRoomKey(*parsed, address, command);
     }
     return false;
 }
