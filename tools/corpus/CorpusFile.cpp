@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -124,13 +125,18 @@ class LineScanner {
                 if (!Number()) {
                     return false;
                 }
-                double value = 0;
-                const auto [end, error] =
-                    std::from_chars(text_.data() + start, text_.data() + position_, value);
-                if (error != std::errc() || end != text_.data() + position_) {
-                    return false;
+                const std::string_view literal = text_.substr(start, position_ - start);
+                if (const std::optional<double> whole = WholeNumber(literal)) {
+                    durations.push_back(*whole);
+                } else {
+                    double value = 0;
+                    const auto [end, error] =
+                        std::from_chars(literal.data(), literal.data() + literal.size(), value);
+                    if (error != std::errc() || end != literal.data() + literal.size()) {
+                        return false;
+                    }
+                    durations.push_back(value);
                 }
-                durations.push_back(value);
             } else if (!Value(1)) {
                 return false;
             }
@@ -256,6 +262,27 @@ class LineScanner {
     }
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+    // Durations are whole microseconds in the corpora seen: read as integers they come out
+    // exactly as a decimal parse gives them, several times cheaper. Anything else (a
+    // fraction, an exponent, more digits than a double holds exactly) is left to that parse.
+    static std::optional<double> WholeNumber(std::string_view literal) {
+        const bool negative = literal.starts_with('-');
+        const std::string_view digits = negative ? literal.substr(1) : literal;
+        if (digits.empty() || digits.size() > kMaxExactDigits) {
+            return std::nullopt;
+        }
+        std::int64_t value = 0;
+        for (const char c : digits) {
+            if (!IsDigit(c)) {
+                return std::nullopt;
+            }
+            value = value * 10 + (c - '0');
+        }
+        const auto magnitude = static_cast<double>(value);
+        return negative ? -magnitude : magnitude;
+    }
+    static constexpr std::size_t kMaxExactDigits = 15;  // below 2^53
     char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
     bool Take(char c) {
         if (Peek() != c || position_ >= text_.size()) {
