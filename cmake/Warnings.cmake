@@ -24,12 +24,3 @@ if(KV_BUILD_FUZZ)
   endif()
   target_compile_options(kv_settings INTERFACE -fsanitize=fuzzer-no-link)
 endif()
-target_include_directories(kv_settings INTERFACE ${PROJECT_SOURCE_DIR})
-
-# A core library of one folder: every .cpp of the folder, headers beside them.
-function(kv_core_library name folder)
-  file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC kv_settings)
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
-endfunction()

@@ -68,8 +68,10 @@ fi
 
 # Headers are checked through the sources that include them, and only the
 # chosen folders' own headers: not Qt's, not GoogleTest's, not generated ones.
+# A target reaches the headers through its include view in the build folder
+# (cmake/Targets.cmake), so that is the path the compiler gives them.
 echo "clang-tidy: ${#sources[@]} sources of ${folders[*]} ($preset, $jobs at a time)"
 printf '%s\0' "${sources[@]}" |
   xargs -0 -n 1 -P "$jobs" "$tidy" -p "$build" --quiet \
-    --header-filter="^$root/($pattern)/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
+    --header-filter="^$root/(build/[^/]+/include-views/[^/]+/)?($pattern)/" 2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2)
 echo "clang-tidy: no findings"
