@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "codestyle/CodeStyleLibrary.h"
 #include "codestyle/CodeStyleLibraryWriter.h"
 #include "tests/support/ExampleStyles.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace kv::codestyle {
 namespace {
@@ -122,15 +122,7 @@ TEST(CodeStyleRecord, ShortNamesArePaddedAndLongOnesCut) {
 
 class LibraryFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() /
-               ("kvlearn-codestyle-" + std::to_string(getpid()) + "-" + test->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return (dir_.Path() / name).string(); }
 
     std::string WriteBytes(const std::string& bytes) const {
         const std::string path = PathOf("QD01.csl");
@@ -145,7 +137,7 @@ class LibraryFile : public ::testing::Test {
         return {entry};
     }
 
-    fs::path dir_;
+    kv::test::TemporaryFolder dir_{"kv-codestyle"};
 };
 
 TEST_F(LibraryFile, RoundTripsThroughTheFile) {
@@ -166,7 +158,7 @@ TEST_F(LibraryFile, RoundTripsThroughTheFile) {
 
 TEST_F(LibraryFile, WriteReportsAPlaceItCannotWrite) {
     EXPECT_FALSE(WriteCodeStyleLibrary(PathOf("missing-folder/QD01.csl"), {CodeStyleNode{}}));
-    EXPECT_FALSE(WriteCodeStyleLibrary(dir_.string(), {CodeStyleNode{}}));
+    EXPECT_FALSE(WriteCodeStyleLibrary(dir_.Path().string(), {CodeStyleNode{}}));
 }
 
 TEST_F(LibraryFile, HeaderOnlyLoadsNoStyles) {
@@ -195,7 +187,7 @@ TEST_F(LibraryFile, RefusesAWrongHeaderAndLeavesTheLibraryAlone) {
 TEST_F(LibraryFile, RefusesWhatIsNotAFile) {
     CodeStyleList library = DefaultLibrary();
     EXPECT_FALSE(LoadCodeStyleLibrary(PathOf("missing.csl"), library));
-    EXPECT_FALSE(LoadCodeStyleLibrary(dir_.string(), library));
+    EXPECT_FALSE(LoadCodeStyleLibrary(dir_.Path().string(), library));
     EXPECT_EQ(library, DefaultLibrary());
 }
 

@@ -6,6 +6,7 @@
 
 #include "codestyle/CodeStyleSource.h"
 #include "codestyle/TimingValue.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ExampleStyles.h"
 
 namespace kv::codestyle {
@@ -162,11 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }(),
                 "carrier.byteA: byteA × 7 + divisor"}),
     [](const testing::TestParamInfo<Refusal>& param) {
-        std::string name = param.param.what;
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
+        return kv::test::AsTestName(param.param.what);
     });
 
 TEST(CodeStyleSource, RefusesTwoStylesOfOneName) {

@@ -187,13 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "-1000 +320 -1000 +320 -1000 +320 -2000 +320 -1000 +320 -2000 +320 -1000 "
                       "+320 -2000 +320 -2000 +320 -2000 +320 -1000 +320 -2000 +320"}),
     [](const testing::TestParamInfo<ReferenceCase>& c) {
-        std::string name = c.param.scancode;
-        for (char& letter : name) {
-            if (!std::isalnum(static_cast<unsigned char>(letter))) {
-                letter = '_';
-            }
-        }
-        return name;
+        return test::AsTestName(c.param.scancode);
     });
 
 // Many more addresses and commands, checked against the reference tool when

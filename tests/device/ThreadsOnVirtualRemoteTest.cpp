@@ -2,7 +2,6 @@
 // takes its time on the fake clock: a whole 7-second collection runs in a
 // moment, and the real remote's locking is exercised under ThreadSanitizer.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingLinkEvents.h"
 #include "tests/support/RoomRemoteOperator.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDispatcher.h"
 
 namespace kv::device {
@@ -24,10 +24,7 @@ namespace {
 class ThreadsOnVirtualRemoteTest : public ::testing::Test {
   protected:
     ThreadsOnVirtualRemoteTest() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kv-threads-" + std::to_string(getpid()) + "-" + test->name());
-        VirtualRemote::Opened opened = VirtualRemote::Open(folder_, clock);
+        VirtualRemote::Opened opened = VirtualRemote::Open(folder_.Path(), clock);
         remote = std::move(opened.remote);
         if (remote) {
             room = std::make_unique<test::RoomRemoteOperator>(*remote);
@@ -38,8 +35,6 @@ class ThreadsOnVirtualRemoteTest : public ::testing::Test {
         watcher.reset();
         room.reset();
         remote.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
     bool StartCollecting() {
@@ -50,7 +45,7 @@ class ThreadsOnVirtualRemoteTest : public ::testing::Test {
                                });
     }
 
-    std::filesystem::path folder_;
+    kv::test::TemporaryFolder folder_{"kv-threads"};
     test::FakeClock clock{{10, 15, 0}};
     test::TestDispatcher ui;
     std::unique_ptr<VirtualRemote> remote;

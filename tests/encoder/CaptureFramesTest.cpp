@@ -6,7 +6,7 @@
 
 #include "encoder/CaptureGroups.h"
 #include "encoder/FrameTiming.h"
-#include "tests/encoder/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::encoder {
 namespace {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"ShortTail", "2328EDED0FE", {"2328EDED", "0FE"}, {false, false}},
         FramesCase{"TerminatorInTail", "232811EDED", {"232811EDED"}, {false}},
         FramesCase{"Empty", "", {""}, {false}}),
-    testing::CaseName());
+    kv::test::CaseName());
 
 // A group made from a value, as a splitting decoder writes a surplus, reads as the value's
 // upper-case digits would: the two values that spell the marks are the marks.

@@ -4,8 +4,8 @@
 
 #include "encoder/DurationWindow.h"
 #include "encoder/FrameDecoders.h"
-#include "tests/encoder/CaseName.h"
 #include "tests/encoder/SymbolTables.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::encoder {
 namespace {
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{190, -190}},
                    "007B00BEEDED",
                    "007B00BE"}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Degenerate, FrameDecoderTest,
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {{560, -560, 60909, 560}, {560, -560, 560, -560}},
                    "02300230EDED",
                    "0230"}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 // A gap group or terminator inside the rest ends one frame; the symbols after it are tried from
 // the group behind it, with the counter as the frame end left it, in every decoder.
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         // the terminator, read as the last mark after a space, is split into 560 and 60349.
         DecodeCase{"TerminatorSplitSpaceFirst", DecodeSplitFrameSpaceFirst, kSpaceLed,
                    "EDED06900230EDED", "u0460uEBBD"}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 // A last duration of 1 µs splits each group again and again, one letter per step: 60908 steps
 // for EDEC alone. The splitting decoders stop at 16384 characters, beyond any frame of a pattern.

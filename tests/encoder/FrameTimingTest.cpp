@@ -4,7 +4,7 @@
 
 #include "encoder/FrameHead.h"
 #include "encoder/FrameTiming.h"
-#include "tests/encoder/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::encoder {
 namespace {
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimingCase{"GapValueMissingForT", "t0060", "23281194FEFE00", false},
                       TimingCase{"WholeGroupsOnly", "h0001", "03E8", true},
                       TimingCase{"FrameCutInsideGroup", "h0001", "03E80", false}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 struct HeadCase {
     const char* name;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"FrameGroupCutShort", "232811", "23281194", ""},
         HeadCase{"HeadNotHex", "23281194EDED", "ZZZZ", ""},
         HeadCase{"FrameNotHex", "2328ZZZZEDED", "23281194", ""}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 }  // namespace
 }  // namespace kv::encoder

@@ -8,8 +8,8 @@
 #include "encoder/FramePattern.h"
 #include "encoder/KeyRecord.h"
 #include "encoder/LearnedCodeEncoder.h"
-#include "tests/encoder/CaseName.h"
 #include "tests/encoder/NecStyle.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::encoder {
 namespace {
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"TimeTooLong", TimingKind::kGapElement, 0, 57891, std::nullopt},
         // A space value where an element belongs is no time at all.
         SequenceCase{"NegativeElement", TimingKind::kSpaceMicroseconds, 0, 4000, std::nullopt}),
-    testing::CaseName());
+    kv::test::CaseName());
 
 TEST(BuildSequenceTable, SkipsElementZeroAndAppendsTheTail) {
     CodeStyleNode style;
@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         // one either: a record without frames would play nothing.
         UnfitCase{"SecondPartWithoutFrames",
                   [](CodeStyleNode& style, EncoderState&, int&) { style.symbolCount = 1; }}),
-    testing::CaseName());
+    kv::test::CaseName());
 
 // Six layouts of 32 long marks, each written with an extension byte: a second part far above
 // 255 bytes.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,9 +15,10 @@
 #include "encoder/LearnedCodeEncoder.h"
 #include "encoder/LibraryCache.h"
 #include "format/KeyRecord.h"
-#include "tests/encoder/CaseName.h"
 #include "tests/encoder/NecStyle.h"
+#include "tests/support/CaseName.h"
 #include "tests/support/ExampleStyles.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace kv::encoder {
 namespace {
@@ -41,24 +41,16 @@ std::string RecordOf(const Result<EncodedKey>& encoded) {
 
 class LearnedCodeEncoderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kv-encoder-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     void WriteLibrary(const CodeStyleList& library) {
         ASSERT_TRUE(codestyle::WriteCodeStyleLibrary(LibraryFile().string(), library));
     }
-    std::filesystem::path LibraryFile() const { return folder_ / kCodeStyleLibraryFileName; }
+    std::filesystem::path LibraryFile() const { return folder_.Path() / kCodeStyleLibraryFileName; }
 
     std::string Encode(const std::string& body) {
-        return RecordOf(EncodeLearnedCode(body, kKey, folder_, state_));
+        return RecordOf(EncodeLearnedCode(body, kKey, folder_.Path(), state_));
     }
 
-    std::filesystem::path folder_;
+    kv::test::TemporaryFolder folder_{"kv-encoder"};
     EncoderState state_;
 };
 
@@ -105,8 +97,8 @@ TEST_F(LearnedCodeEncoderTest, LibraryWithoutStylesGivesNothing) {
 
 TEST_F(LearnedCodeEncoderTest, KeyCodeOutsideAByteGivesNothing) {
     WriteLibrary({NecStyle()});
-    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), 256, folder_, state_)), "");
-    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), -1, folder_, state_)), "");
+    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), 256, folder_.Path(), state_)), "");
+    EXPECT_EQ(RecordOf(EncodeLearnedCode(NecCaptureBody(), -1, folder_.Path(), state_)), "");
 }
 
 TEST_F(LearnedCodeEncoderTest, FirstFittingStyleInFileOrderWins) {
@@ -213,11 +205,11 @@ TEST_F(LearnedCodeEncoderTest, EntryWrittenInAnEarlierRunIsRead) {
 // The library held in memory is read again when its file changes, and only then.
 TEST_F(LearnedCodeEncoderTest, CachedLibraryIsReadAgainOnlyWhenTheFileChanges) {
     LibraryCache cache;
-    EXPECT_EQ(cache.Library(folder_), nullptr);
+    EXPECT_EQ(cache.Library(folder_.Path()), nullptr);
     CodeStyleNode first = NecStyle();
     first.name = "first";
     WriteLibrary({first});
-    const CompiledLibrary* library = cache.Library(folder_);
+    const CompiledLibrary* library = cache.Library(folder_.Path());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(library->styles.at(0).node.name, "first");
 
@@ -230,17 +222,17 @@ TEST_F(LearnedCodeEncoderTest, CachedLibraryIsReadAgainOnlyWhenTheFileChanges) {
     EXPECT_EQ(cache.Library(LibraryFile())->styles.at(0).node.name, "first");
 
     std::filesystem::last_write_time(LibraryFile(), modified + std::chrono::seconds(1));
-    EXPECT_EQ(cache.Library(folder_)->styles.at(0).node.name, "other");
+    EXPECT_EQ(cache.Library(folder_.Path())->styles.at(0).node.name, "other");
     WriteLibrary({second, first});
-    EXPECT_EQ(cache.Library(folder_)->styles.size(), 2U);
+    EXPECT_EQ(cache.Library(folder_.Path())->styles.size(), 2U);
 
     // A file that is no library, or none at all, gives none, as a fresh load would.
     std::filesystem::resize_file(LibraryFile(), 10);
-    EXPECT_EQ(cache.Library(folder_), nullptr);
+    EXPECT_EQ(cache.Library(folder_.Path()), nullptr);
     std::filesystem::remove(LibraryFile());
-    EXPECT_EQ(cache.Library(folder_), nullptr);
+    EXPECT_EQ(cache.Library(folder_.Path()), nullptr);
     WriteLibrary({first});
-    EXPECT_EQ(cache.Library(folder_)->styles.size(), 1U);
+    EXPECT_EQ(cache.Library(folder_.Path())->styles.size(), 1U);
 }
 
 // A style the capture fits but whose record would not fit its fields is treated as a style that
@@ -281,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                            s.tail[0] = ElementValue(TimingKind::kGapElement, 1, 60000);
                        }},
         UnfitStyleCase{"OptionNibbleAbove15", [](CodeStyleNode& s) { s.optionHigh = 0x10; }}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 TEST(FillSymbolTimingTable, WritesWholeMicrosecondsAndKeepsWhatItDoesNotReach) {
     SymbolTimingTable table;

@@ -4,7 +4,7 @@
 
 #include "encoder/PatternComparer.h"
 #include "encoder/PatternLetters.h"
-#include "tests/encoder/CaseName.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::encoder {
 namespace {
@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"PatternNotHex", "02G0", "0230", ""},
         MatchCase{"TokenCutShort", "0230u", "023", ""},
         MatchCase{"MarkerCutShort", "uh00", "vh0027", "vh00"}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 }  // namespace
 }  // namespace kv::encoder

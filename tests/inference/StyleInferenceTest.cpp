@@ -19,6 +19,7 @@
 #include "format/KeyCodeTable.h"
 #include "inference/CaptureFrames.h"
 #include "inference/StyleInference.h"
+#include "tests/support/CaseName.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace kv::inference {
@@ -157,20 +158,20 @@ TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
     EXPECT_NE(inferred->explanation.find("symbols:"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, InferredShape,
-    testing::Values(ShapeCase{"nec_repeat_frames", device::IrProtocol::Nec, 3,
-                              "pulse distance, distinct repeat frame"},
-                    ShapeCase{"nec_single", device::IrProtocol::Nec, 1,
-                              "pulse distance, single frame"},
-                    ShapeCase{"sony_identical", device::IrProtocol::Sony12, 3,
-                              "pulse width, identical repeats"},
-                    ShapeCase{"rc5_biphase", device::IrProtocol::Rc5, 1, "bi-phase, single frame"},
-                    ShapeCase{"jvc_headless_repeats", device::IrProtocol::Jvc, 3,
-                              "pulse distance, distinct repeat frame"},
-                    ShapeCase{"sharp_alternating", device::IrProtocol::Sharp, 4,
-                              "pulse distance, alternating repeats"}),
-    [](const testing::TestParamInfo<ShapeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, InferredShape,
+                         testing::Values(ShapeCase{"nec_repeat_frames", device::IrProtocol::Nec, 3,
+                                                   "pulse distance, distinct repeat frame"},
+                                         ShapeCase{"nec_single", device::IrProtocol::Nec, 1,
+                                                   "pulse distance, single frame"},
+                                         ShapeCase{"sony_identical", device::IrProtocol::Sony12, 3,
+                                                   "pulse width, identical repeats"},
+                                         ShapeCase{"rc5_biphase", device::IrProtocol::Rc5, 1,
+                                                   "bi-phase, single frame"},
+                                         ShapeCase{"jvc_headless_repeats", device::IrProtocol::Jvc,
+                                                   3, "pulse distance, distinct repeat frame"},
+                                         ShapeCase{"sharp_alternating", device::IrProtocol::Sharp,
+                                                   4, "pulse distance, alternating repeats"}),
+                         kv::test::CaseName());
 
 TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
     // RC-MM-like: a 417/278 µs leader, 2-bit symbols of a 167 µs mark and one of four spaces.
@@ -328,9 +329,7 @@ TEST_P(InferenceOfBadCaptures, GiveNoRecordButAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InferenceOfBadCaptures, testing::ValuesIn(BadCaptures()),
-                         [](const testing::TestParamInfo<BadCapture>& param) {
-                             return std::string(param.param.name);
-                         });
+                         kv::test::CaseName());
 
 TEST(StyleInference, RefusesAKeyCodeOutsideAByte) {
     encoder::EncoderState state;

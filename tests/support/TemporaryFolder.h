@@ -17,6 +17,9 @@ class TemporaryFolder {
             (std::filesystem::path(testing::TempDir()) / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
+        } else {
+            // Without it the test would write wherever an empty path leads.
+            ADD_FAILURE() << "cannot make a temporary folder " << pattern;
         }
     }
     ~TemporaryFolder() {

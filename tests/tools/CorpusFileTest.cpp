@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/encoder/CaseName.h"
+#include "tests/support/CaseName.h"
 #include "tools/corpus/CorpusFile.h"
 
 namespace kv::corpus {
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"cut_short", R"({"us":[560,)", false},
         LineCase{"not_an_object", R"([560])", false},
         LineCase{"number_with_leading_zero", R"({"us":[0560]})", false}),
-    kv::encoder::testing::CaseName());
+    kv::test::CaseName());
 
 }  // namespace
 }  // namespace kv::corpus

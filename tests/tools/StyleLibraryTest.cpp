@@ -16,6 +16,7 @@
 #include "encoder/LearnedCodeEncoder.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
+#include "tests/support/CaseName.h"
 
 namespace kv::tools {
 namespace {
@@ -123,12 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SynthCase{IrProtocol::Sharp, 0x12, 0x34, 0, "Sharp/Denon"},
                     SynthCase{IrProtocol::Denon, 0x08, 0x2A, 0, "Sharp/Denon"}),
     [](const testing::TestParamInfo<SynthCase>& param) {
-        std::string name = std::string(device::IrProtocolName(param.param.protocol)) + "_" +
-                           std::to_string(param.index);
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
+        return kv::test::AsTestName(std::string(device::IrProtocolName(param.param.protocol)) +
+                                    "_" + std::to_string(param.index));
     });
 
 // One frame as Linux's own IR encoders send it (ir-ctl), copied from its output. Its Sharp
@@ -220,11 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "-1688 +563 -1688 +563 -563 +563 -1688 +563 -1688 +563 -1688 +563 -1688 +563",
                    "Sanyo"}),
     [](const testing::TestParamInfo<KernelCase>& param) {
-        std::string name = param.param.scancode;
-        for (char& c : name) {
-            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        }
-        return name;
+        return kv::test::AsTestName(param.param.scancode);
     });
 
 }  // namespace

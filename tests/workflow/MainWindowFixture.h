@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/TemporaryFolder.h"
 #include "tests/workflow/WorkflowFakes.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/MainWindowController.h"
@@ -102,10 +102,6 @@ inline void ExpectNothingLearnedLook(MainWindowController& window) {
 class MainWindowTest : public ::testing::Test {
   protected:
     MainWindowTest() {
-        static int counter = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kv-mainwindow-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(folder_);
         remote.basicInfo = BasicInfo("01", "02", "7315");
         remote.table = PresetTable();
         encoder.reply = [](int keyCode) {
@@ -113,13 +109,9 @@ class MainWindowTest : public ::testing::Test {
             return KeyRecord(std::string{kDigits[keyCode >> 4], kDigits[keyCode & 0xF]});
         };
     }
-    ~MainWindowTest() override {
-        window.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
+    ~MainWindowTest() override { window.reset(); }
 
-    std::filesystem::path AnimationFile() const { return folder_ / "888.gif"; }
+    std::filesystem::path AnimationFile() const { return folder_.Path() / "888.gif"; }
 
     MainWindowController& Create() {
         MainWindowPorts ports{remote,    dialogs,   pictures, display,
@@ -182,7 +174,7 @@ class MainWindowTest : public ::testing::Test {
     std::unique_ptr<MainWindowController> window;
 
   private:
-    std::filesystem::path folder_;
+    kv::test::TemporaryFolder folder_{"kv-mainwindow"};
 };
 
 }  // namespace kv::workflow::testing

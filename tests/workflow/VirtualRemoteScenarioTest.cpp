@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "tests/support/CaseName.h"
 #include "tests/support/ForwardingRemote.h"
 #include "tests/support/RoomRemoteOperator.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestDispatcher.h"
 #include "tests/workflow/FlashEntries.h"
 #include "tests/workflow/MainWindowFixture.h"
@@ -67,9 +67,6 @@ const ShownDialog kConfirmLearning = Prompt("你是否确认本次自学习的�
 class VirtualRemoteScenarioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        static int counter = 0;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("kv-scenario-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
         std::filesystem::create_directories(ProgramFolder());
         std::error_code error;
         std::filesystem::copy_file(KV_STYLE_LIBRARY_FILE, ProgramFolder() / "QD01.csl", error);
@@ -81,12 +78,10 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     void TearDown() override {
         CloseWindow();
         remote_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
     }
 
-    std::filesystem::path ProgramFolder() const { return folder_ / "program"; }
-    std::filesystem::path UnwrittenFolder() const { return folder_ / "unwritten"; }
+    std::filesystem::path ProgramFolder() const { return folder_.Path() / "program"; }
+    std::filesystem::path UnwrittenFolder() const { return folder_.Path() / "unwritten"; }
     // The file of codes kept for the remote the window identified.
     bool UnwrittenCodesKept() const {
         return std::filesystem::exists(
@@ -94,7 +89,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     }
 
     void OpenRemote() {
-        auto opened = device::VirtualRemote::Open(folder_ / "remote", clock_);
+        auto opened = device::VirtualRemote::Open(folder_.Path() / "remote", clock_);
         ASSERT_TRUE(opened.remote) << (opened.problem ? opened.problem->detail : std::string());
         remote_ = std::move(opened.remote);
         operator_ = std::make_unique<test::RoomRemoteOperator>(*remote_);
@@ -106,8 +101,9 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         MainWindowPorts ports{*device_,   dialogs,    pictures_, display_,
                               animation_, converter_, encoder_,  *threads_};
         window = std::make_unique<MainWindowController>(
-            ports, MainWindowSettings{
-                       ProgramFolder().string() + "/", folder_ / "888.gif", {}, UnwrittenFolder()});
+            ports,
+            MainWindowSettings{
+                ProgramFolder().string() + "/", folder_.Path() / "888.gif", {}, UnwrittenFolder()});
         window->OnCreate();
         window->OnShow();
         EXPECT_FALSE(window->Model().Closed());
@@ -260,7 +256,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     std::string factoryFlash_;
 
   private:
-    std::filesystem::path folder_;
+    kv::test::TemporaryFolder folder_{"kv-scenario"};
     StillClock clock_;
     test::TestDispatcher dispatcher_;
     std::unique_ptr<WriteCountingRemote> device_;
