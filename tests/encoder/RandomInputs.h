@@ -9,6 +9,7 @@
 #include "encoder/HexGroup.h"
 #include "encoder/SymbolTimingTable.h"
 #include "tests/encoder/NecStyle.h"
+#include "tests/support/RandomStyles.h"
 
 namespace kv::encoder::testing {
 
@@ -71,49 +72,19 @@ class RandomText {
 // Styles and capture bodies for the encoder as a whole.
 class RandomStyles {
   public:
-    explicit RandomStyles(std::uint32_t seed) : engine_(seed) {}
+    explicit RandomStyles(std::uint32_t seed) : engine_(seed), styles_(seed) {}
 
     int Uniform(int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(engine_);
     }
 
-    // A style whose counts and values may break every limit a library file should keep.
+    // A style whose counts and values may break every limit a library file should keep: now and
+    // then the NEC style spoilt in one place, else a random one with counts beyond the limits.
     codestyle::CodeStyleNode Style() {
         if (Uniform(0, 2) == 0) {
             return Spoilt(NecStyle());
         }
-        codestyle::CodeStyleNode style;
-        style.noCarrier = static_cast<std::uint8_t>(Uniform(0, 3) == 0);
-        style.carrierFrequency = std::array{0, 1000, 36000, 38000, 56000, -5}[Pick(6)];
-        style.carrierByteA = static_cast<std::uint8_t>(Uniform(0, 255));
-        style.carrierDivisor = static_cast<std::uint8_t>(Uniform(0, 8));
-        style.symbolCount = static_cast<std::uint8_t>(Uniform(0, 6));
-        for (auto& shape : style.symbolShapes) {
-            shape.count = static_cast<std::uint8_t>(Uniform(0, 8));
-            for (auto& value : shape.values) {
-                value = Duration();
-            }
-        }
-        style.placeholderWidth = static_cast<std::uint8_t>(Uniform(0, 5));
-        style.layoutCount = static_cast<std::uint8_t>(Uniform(0, 7));
-        for (auto& layout : style.layouts) {
-            layout.count = static_cast<std::uint8_t>(Uniform(0, 34));
-            for (auto& value : layout.values) {
-                value = Uniform(0, 2) == 0 ? Duration() : AnyValue();
-            }
-        }
-        style.sequenceLength = static_cast<std::uint8_t>(Uniform(0, 9));
-        for (auto& element : style.sequence) {
-            element = Element();
-        }
-        style.repeatCount = static_cast<std::uint8_t>(Uniform(0, 9));
-        style.tailCount = static_cast<std::uint8_t>(Uniform(0, 5));
-        for (auto& element : style.tail) {
-            element = Element();
-        }
-        style.optionHigh = static_cast<std::uint8_t>(Uniform(0, 20));
-        style.optionLow = static_cast<std::uint8_t>(Uniform(0, 20));
-        return style;
+        return styles_.Style(/*anyCounts=*/true);
     }
 
     // NEC-like text with jitter, cut, doubled or mixed with stray groups.
@@ -143,21 +114,6 @@ class RandomStyles {
   private:
     std::size_t Pick(int count) { return static_cast<std::size_t>(Uniform(0, count - 1)); }
 
-    codestyle::TimingValue Duration() {
-        const auto kind =
-            static_cast<std::uint32_t>(std::array{0x00, 0x01, 0x02, 0x04, 0x05, 0x06}[Pick(6)]);
-        return (kind << 24) | static_cast<std::uint32_t>(Uniform(0, 1000000));
-    }
-    codestyle::TimingValue AnyValue() {
-        return (static_cast<std::uint32_t>(Uniform(0, 0x20)) << 24) |
-               static_cast<std::uint32_t>(Uniform(0, 0xFFFFFF));
-    }
-    codestyle::TimingValue Element() {
-        const auto kind =
-            static_cast<std::uint32_t>(std::array{0x10, 0x19, 0x1D, 0x04, 0x00}[Pick(5)]);
-        return (kind << 24) | (static_cast<std::uint32_t>(Uniform(0, 7)) << 20) |
-               static_cast<std::uint32_t>(Uniform(0, 70000));
-    }
     codestyle::CodeStyleNode Spoilt(codestyle::CodeStyleNode style) {
         switch (Uniform(0, 4)) {
             case 0:
@@ -180,6 +136,7 @@ class RandomStyles {
     }
 
     std::mt19937 engine_;
+    testsupport::RandomStyleMaker styles_;
 };
 
 }  // namespace kv::encoder::testing
