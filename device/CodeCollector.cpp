@@ -20,10 +20,10 @@ CodeCollector::CodeCollector(CollectorPorts ports, const std::atomic<int>& colle
       collectControl_(collectControl),
       onEnd_(std::move(onEnd)),
       worker_(ports.dispatcher) {
-    worker_.Start([this](std::stop_token teardown) { Run(std::move(teardown)); });
+    worker_.Start([this](const std::stop_token& teardown) { Run(teardown); });
 }
 
-void CodeCollector::Run(std::stop_token teardown) {
+void CodeCollector::Run(const std::stop_token& teardown) {
     std::string collectedCode = Collect(teardown);
     // The capture and a copy of the handler travel with the task: the
     // handler usually destroys this object.

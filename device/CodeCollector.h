@@ -56,7 +56,7 @@ class CodeCollector {
     CodeCollector& operator=(const CodeCollector&) = delete;
 
   private:
-    void Run(std::stop_token teardown);
+    void Run(const std::stop_token& teardown);
     bool MustStop(const std::stop_token& teardown) const;
     // The raw capture, or the empty text when the collection ended without one.
     std::string Collect(const std::stop_token& teardown);

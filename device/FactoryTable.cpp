@@ -50,6 +50,13 @@ std::string ToHex(const Bytes& bytes) {
     return text;
 }
 
+// Where a part of a record ends in the table, counted in size_t so that the
+// sum cannot overflow; a negative offset or length would come out huge and so
+// be refused.
+std::size_t EndOf(int offset, int length) {
+    return static_cast<std::size_t>(offset) + static_cast<std::size_t>(length);
+}
+
 }  // namespace
 
 std::string FactoryKeyCodeTable() {
@@ -83,8 +90,8 @@ bool IsStorableKeyCodeTable(std::string_view text) {
         return false;
     }
     for (const format::KeyCodeTableEntry& entry : table->entries) {
-        if (static_cast<std::size_t>(entry.firstOffset + entry.firstLength) > table->bytes ||
-            static_cast<std::size_t>(entry.secondOffset + entry.secondLength) > table->bytes) {
+        if (EndOf(entry.firstOffset, entry.firstLength) > table->bytes ||
+            EndOf(entry.secondOffset, entry.secondLength) > table->bytes) {
             return false;
         }
     }

@@ -5,10 +5,10 @@
 namespace kv::device {
 
 LinkWatcher::LinkWatcher(LinkWatcherPorts ports) : ports_(ports), worker_(ports.dispatcher) {
-    worker_.Start([this](std::stop_token teardown) { Run(std::move(teardown)); });
+    worker_.Start([this](const std::stop_token& teardown) { Run(teardown); });
 }
 
-void LinkWatcher::Run(std::stop_token teardown) {
+void LinkWatcher::Run(const std::stop_token& teardown) {
     LinkFlags flags;
     LinkWatchEnd end = LinkWatchEnd::StopRequested;
     while (!stopRequested_.load() && !teardown.stop_requested()) {

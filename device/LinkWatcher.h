@@ -96,7 +96,7 @@ class LinkWatcher {
         bool wasLost = false;
     };
 
-    void Run(std::stop_token teardown);
+    void Run(const std::stop_token& teardown);
     // One pass; an end reason when the body must return.
     std::optional<LinkWatchEnd> Pass(LinkFlags& flags);
     std::optional<LinkWatchEnd> WhileUnplugged(LinkFlags& flags);

@@ -51,8 +51,8 @@ TarvioLibrary::Loaded TarvioLibrary::Load(const std::filesystem::path& file) {
         ::dlclose(handle);
         return {nullptr, file.string() + " lacks " + missing};
     }
-    return {std::unique_ptr<TarvioLibrary>(new TarvioLibrary(handle, functions, file.string())),
-            {}};
+    std::unique_ptr<TarvioLibrary> library(new TarvioLibrary(handle, functions, file.string()));
+    return {std::move(library), {}};
 }
 
 TarvioLibrary::Loaded TarvioLibrary::Find(const std::filesystem::path& programFolder) {

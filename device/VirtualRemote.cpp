@@ -49,7 +49,7 @@ constexpr std::size_t kTypeCodeWidth = 4;
 
 // A capture file larger than this cannot be a capture of the remote, even
 // with spaces between its words.
-constexpr std::uintmax_t kMaxCaptureFileBytes = 64 * 1024;
+constexpr std::uintmax_t kMaxCaptureFileBytes = std::uintmax_t{64} * 1024;
 
 void PlaceField(std::string& info, std::size_t at, std::size_t width, const std::string& value) {
     std::string field = value.substr(0, width);
@@ -70,8 +70,8 @@ std::filesystem::path HomeFolder() {
 // Fills a read buffer of `size` bytes with `text` and zero bytes after it.
 void FillBuffer(char* buffer, std::size_t size, const std::string& text) {
     const std::size_t used = std::min(size, text.size());
-    std::memcpy(buffer, text.data(), used);
-    std::memset(buffer + used, 0, size - used);
+    std::copy_n(text.data(), used, buffer);
+    std::fill(buffer + used, buffer + size, '\0');
 }
 
 // The capture words without the spaces between them, upper case; or why

@@ -11,11 +11,13 @@ namespace kv::encoder {
 
 namespace {
 
-constexpr std::array<std::int8_t, 256> kDigitValues = [] {
-    std::array<std::int8_t, 256> values{};
+// Each character's digit value, -1 for a character that is no hex digit;
+// 16 bits wide so that reading an entry is a plain widening of a signed value.
+constexpr std::array<std::int16_t, 256> kDigitValues = [] {
+    std::array<std::int16_t, 256> values{};
     for (int c = 0; c < 256; ++c) {
         values[static_cast<std::size_t>(c)] =
-            static_cast<std::int8_t>(format::HexDigitValue(static_cast<char>(c)));
+            static_cast<std::int16_t>(format::HexDigitValue(static_cast<char>(c)));
     }
     return values;
 }();

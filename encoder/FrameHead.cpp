@@ -35,6 +35,7 @@ std::string StripFrameHead(std::string_view frame, std::string_view head) {
     std::vector<Group> headGroups;
     ReadGroups(head.substr(0, head.size() / 4 * 4), headGroups);
     std::vector<PatternItem> headItems;
+    headItems.reserve(headGroups.size());
     for (const Group& group : headGroups) {
         headItems.push_back(PatternItem::Token(
             group.Readable() ? std::optional<std::uint32_t>(group.value) : std::nullopt));
