@@ -31,9 +31,12 @@ std::uint32_t NecAddressBytes(const SignalRequest& request) {
 
 IrSignal SynthesiseNec(const SignalRequest& request) {
     const std::uint32_t command = (request.command & 0xFF) | ((~request.command & 0xFF) << 8);
-    const std::uint64_t bits = NecAddressBytes(request) | (std::uint64_t{command} << 16);
+    return SynthesiseNecBits(NecAddressBytes(request) | (command << 16), request.frames);
+}
+
+IrSignal SynthesiseNecBits(std::uint32_t bits, int frames) {
     IrSignalBuilder builder(kNecCarrierKHz);
-    builder.HeldFrames(request.frames, kNecFramePeriodUs, [&](int frame) {
+    builder.HeldFrames(frames, kNecFramePeriodUs, [&](int frame) {
         if (frame == 0) {
             builder.PulseDistanceFrame(kNecHeadMarkUs, kNecHeadSpaceUs, bits, 32,
                                        IrSignalBuilder::BitOrder::LsbFirst, kNecBit);

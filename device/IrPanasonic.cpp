@@ -32,9 +32,12 @@ std::uint64_t PanasonicBits(const SignalRequest& request) {
 }  // namespace
 
 IrSignal SynthesisePanasonic(const SignalRequest& request) {
-    const std::uint64_t bits = PanasonicBits(request);
+    return SynthesiseKaseikyoBits(PanasonicBits(request), request.frames);
+}
+
+IrSignal SynthesiseKaseikyoBits(std::uint64_t bits, int frames) {
     IrSignalBuilder builder(kPanasonicCarrierKHz);
-    builder.HeldFrames(request.frames, kPanasonicFramePeriodUs, [&](int) {
+    builder.HeldFrames(frames, kPanasonicFramePeriodUs, [&](int) {
         builder.PulseDistanceFrame(kPanasonicHeadMarkUs, kPanasonicHeadSpaceUs, bits, 48,
                                    IrSignalBuilder::BitOrder::LsbFirst, kPanasonicBit);
     });

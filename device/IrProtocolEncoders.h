@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "device/SignalSynthesiser.h"
 
 namespace kv::device {
@@ -16,5 +18,11 @@ IrSignal SynthesiseJvc(const SignalRequest& request);
 IrSignal SynthesisePanasonic(const SignalRequest& request);
 IrSignal SynthesiseSharp(const SignalRequest& request);
 IrSignal SynthesiseDenon(const SignalRequest& request);
+
+// Frames whose bits are given as sent, least significant first, for senders that fill the
+// fields their own way (a 16-bit command without its inverse, another maker's Kaseikyo code):
+// `frames` is at least 1.
+IrSignal SynthesiseNecBits(std::uint32_t bits, int frames);       // NEC's 32-bit frame
+IrSignal SynthesiseKaseikyoBits(std::uint64_t bits, int frames);  // the 48-bit frame
 
 }  // namespace kv::device

@@ -3,10 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "format/CaptureWords.h"
 #include "format/HexText.h"
 #include "format/Limits.h"
+#include "format/TextLines.h"
 
 namespace kv::format {
 namespace {
@@ -24,6 +26,13 @@ constexpr double kShortestSeenSpaceUs = 58.0;
 constexpr double kProntoUnitUs = 0.241246;
 
 enum class Level { Mark, Space };
+
+constexpr std::pair<std::string_view, TimingFormat> kFormatNames[] = {
+    {"timings", TimingFormat::Timings},
+    {"mode2", TimingFormat::Mode2},
+    {"pronto", TimingFormat::Pronto},
+    {"flipper", TimingFormat::Flipper},
+};
 
 // Collects durations, joining neighbours of the same level and keeping the
 // signal mark first.
@@ -69,12 +78,7 @@ class SignalBuilder {
 };
 
 std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
+    return TrimBlanks(text);
 }
 
 std::string_view WithoutComment(std::string_view line) {
@@ -84,21 +88,7 @@ std::string_view WithoutComment(std::string_view line) {
 // Calls `take` with each non-empty line (comments removed) and its number.
 template <typename Take>
 std::string ForEachLine(std::string_view text, Take take) {
-    int number = 0;
-    while (!text.empty()) {
-        const auto end = text.find('\n');
-        const std::string_view line = WithoutComment(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        ++number;
-        if (line.empty()) {
-            continue;
-        }
-        std::string error = take(line, number);
-        if (!error.empty()) {
-            return "line " + std::to_string(number) + ": " + error;
-        }
-    }
-    return {};
+    return ForEachTextLine(text, WithoutComment, take);
 }
 
 std::optional<double> ParseDuration(std::string_view token) {
@@ -112,12 +102,7 @@ std::optional<double> ParseDuration(std::string_view token) {
 }
 
 std::optional<int> ParseCarrier(std::string_view token) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() || value < 0) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseWholeNumber(token);
 }
 
 // Splits on white space and commas.
@@ -164,19 +149,35 @@ Result<MeasuredSignal> ParseTimings(std::string_view text) {
     return builder.Finish(std::nullopt);
 }
 
+bool IsMode2Word(std::string_view word) {
+    return word == "pulse" || word == "space" || word == "timeout" || word == "carrier";
+}
+
+// mode2 says which driver and device it opened before the first pulse.
+bool IsMode2Preamble(std::string_view line) {
+    return line.starts_with("Using ") || line.starts_with("Trying ");
+}
+
+std::string_view FirstWord(std::string_view line) {
+    return line.substr(0, line.find_first_of(" \t"));
+}
+
 Result<MeasuredSignal> ParseMode2(std::string_view text) {
     SignalBuilder builder;
     std::optional<int> carrier;
+    bool started = false;
     std::string error = ForEachLine(text, [&](std::string_view line, int) -> std::string {
-        const auto gap = line.find_first_of(" \t");
-        const std::string_view word = line.substr(0, gap);
-        const std::string_view value =
-            gap == std::string_view::npos ? std::string_view{} : Trim(line.substr(gap));
+        const std::string_view word = FirstWord(line);
+        const std::string_view value = Trim(line.substr(word.size()));
+        if (!started && IsMode2Preamble(line)) {
+            return {};
+        }
+        started = true;
         if (word == "carrier") {
             carrier = ParseCarrier(value);
             return carrier ? std::string() : "the carrier is not a frequency in Hz";
         }
-        if (word != "pulse" && word != "space" && word != "timeout") {
+        if (!IsMode2Word(word)) {
             return "expected pulse, space, timeout or carrier";
         }
         const auto us = ParseDuration(value);
@@ -192,10 +193,14 @@ Result<MeasuredSignal> ParseMode2(std::string_view text) {
     return builder.Finish(carrier);
 }
 
+std::optional<std::uint32_t> ProntoWord(std::string_view token) {
+    return token.size() == 4 ? ParseHex(token) : std::nullopt;
+}
+
 Result<MeasuredSignal> ParsePronto(std::string_view text) {
     std::vector<std::uint32_t> words;
     std::string error = ForEachToken(text, [&](std::string_view token) -> std::string {
-        const auto word = token.size() == 4 ? ParseHex(token) : std::nullopt;
+        const auto word = ProntoWord(token);
         if (!word) {
             return "'" + std::string(token) + "' is not a 4-digit Pronto word";
         }
@@ -230,64 +235,54 @@ Result<MeasuredSignal> ParsePronto(std::string_view text) {
     return builder.Finish(carrierHz);
 }
 
-// One signal of a Flipper file, as far as it matters here.
-struct FlipperSignal {
-    std::string name;
-    std::string type;
-    std::optional<int> frequency;
-    std::string data;
-};
-
-Result<MeasuredSignal> ParseFlipper(std::string_view text, std::string_view button) {
-    std::vector<FlipperSignal> signals;
-    std::string error = ForEachLine(text, [&](std::string_view line, int) -> std::string {
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            return "expected 'key: value'";
-        }
-        const std::string_view key = Trim(line.substr(0, colon));
-        const std::string_view value = Trim(line.substr(colon + 1));
-        if (key == "name") {
-            signals.push_back(FlipperSignal{std::string(value), {}, {}, {}});
-        } else if (key == "Filetype" || key == "Version") {
-            return {};
-        } else if (signals.empty()) {
-            return "'" + std::string(key) + "' before the first 'name:'";
-        } else if (key == "type") {
-            signals.back().type = value;
-        } else if (key == "frequency") {
-            signals.back().frequency = ParseCarrier(value);
-            if (!signals.back().frequency) {
-                return "the frequency is not a number of Hz";
-            }
-        } else if (key == "data") {
-            // Long raw signals are written over several data lines.
-            signals.back().data += ' ';
-            signals.back().data += value;
-        }
-        return {};
-    });
-    if (!error.empty()) {
-        return Fail(error);
-    }
-    for (const FlipperSignal& signal : signals) {
-        if (!button.empty() && signal.name != button) {
-            continue;
-        }
-        if (signal.type != "raw") {
-            if (button.empty()) {
-                continue;
-            }
-            return Fail("the signal '" + signal.name + "' is not a raw signal");
-        }
+Result<MeasuredSignal> SignalOfFlipper(const FlipperSignal& signal,
+                                       const ParsedSignalEncoder* parsed) {
+    const std::string which =
+        "the signal '" + signal.name + "' (line " + std::to_string(signal.line) + ")";
+    if (signal.type == "raw") {
         Result<MeasuredSignal> imported = ParseTimings(signal.data);
-        if (imported) {
-            imported->carrierHz = signal.frequency;
+        if (!imported) {
+            return Fail(which + ": " + imported.error());
         }
+        imported->carrierHz = signal.frequencyHz;
         return imported;
     }
-    return Fail(button.empty() ? std::string("the file holds no raw signal")
-                               : "the file holds no signal named '" + std::string(button) + "'");
+    if (signal.type != "parsed") {
+        return Fail(which + " is neither a raw nor a parsed signal");
+    }
+    if (parsed == nullptr) {
+        return Fail(which + " is a parsed signal, which is not read here");
+    }
+    Result<MeasuredSignal> encoded = parsed->Encode(signal);
+    if (!encoded) {
+        return Fail(which + ": " + encoded.error());
+    }
+    return encoded;
+}
+
+Result<MeasuredSignal> ParseFlipper(std::string_view text, std::string_view button,
+                                    const ParsedSignalEncoder* parsed) {
+    const Result<std::vector<FlipperSignal>> signals = ReadFlipperFile(text);
+    if (!signals) {
+        return Fail(signals.error());
+    }
+    if (signals->empty()) {
+        return Fail("the file holds no signal");
+    }
+    if (button.empty()) {
+        if (signals->size() > 1) {
+            return Fail("the file holds " + std::to_string(signals->size()) +
+                        " signals: " + ListOfNames(*signals) + "; name one");
+        }
+        return SignalOfFlipper(signals->front(), parsed);
+    }
+    for (const FlipperSignal& signal : *signals) {
+        if (signal.name == button) {
+            return SignalOfFlipper(signal, parsed);
+        }
+    }
+    return Fail("the file holds no signal named '" + std::string(button) +
+                "'; it holds: " + ListOfNames(*signals));
 }
 
 std::vector<double> InWholeMicroseconds(const std::vector<double>& durationsUs) {
@@ -313,24 +308,51 @@ std::vector<std::size_t> FrameGaps(const std::vector<double>& durations) {
 
 }  // namespace
 
-std::optional<TimingFormat> TimingFormatByName(std::string_view name) {
-    if (name == "timings") {
-        return TimingFormat::Timings;
+std::string_view TimingFormatName(TimingFormat format) {
+    for (const auto& [name, named] : kFormatNames) {
+        if (named == format) {
+            return name;
+        }
     }
-    if (name == "mode2") {
+    return "timings";
+}
+
+TimingFormat DetectTimingFormat(std::string_view text) {
+    if (LooksLikeFlipperFile(text)) {
+        return TimingFormat::Flipper;
+    }
+    bool mode2 = false;
+    ForEachLine(text, [&](std::string_view line, int) -> std::string {
+        mode2 = IsMode2Preamble(line) || IsMode2Word(FirstWord(line));
+        return "first line read";  // the first line decides
+    });
+    if (mode2) {
         return TimingFormat::Mode2;
     }
-    if (name == "pronto") {
-        return TimingFormat::Pronto;
-    }
-    if (name == "flipper") {
-        return TimingFormat::Flipper;
+    // A duration of 0 is no timing: a text of four-digit words starting 0000 or 0100 is Pronto.
+    bool first = true;
+    bool pronto = true;
+    ForEachToken(text, [&](std::string_view token) -> std::string {
+        const auto word = ProntoWord(token);
+        pronto = word && (!first || *word == 0x0000 || *word == 0x0100);
+        first = false;
+        return pronto ? std::string() : "not a Pronto word";
+    });
+    return pronto && !first ? TimingFormat::Pronto : TimingFormat::Timings;
+}
+
+std::optional<TimingFormat> TimingFormatByName(std::string_view name) {
+    for (const auto& [formatName, format] : kFormatNames) {
+        if (formatName == name) {
+            return format;
+        }
     }
     return std::nullopt;
 }
 
 Result<MeasuredSignal> ParseMeasuredSignal(std::string_view text, TimingFormat format,
-                                           std::string_view button) {
+                                           std::string_view button,
+                                           const ParsedSignalEncoder* parsed) {
     switch (format) {
         case TimingFormat::Timings:
             return ParseTimings(text);
@@ -339,7 +361,7 @@ Result<MeasuredSignal> ParseMeasuredSignal(std::string_view text, TimingFormat f
         case TimingFormat::Pronto:
             return ParsePronto(text);
         case TimingFormat::Flipper:
-            return ParseFlipper(text, button);
+            return ParseFlipper(text, button, parsed);
     }
     return Fail("unknown format");
 }

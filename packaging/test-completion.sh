@@ -59,6 +59,7 @@ check 'encode --styles QD01.csl --key 1C ' 'QD01.csl library old.csl power.raw s
 check 'import --format '               'flipper mode2 pronto timings'
 check 'import --format p'              'pronto'
 check 'learn --format m'               'mode2'
+check 'learn --a'                      '--all'
 check 'plot --format t'                'text timings'
 check 'plot --title '                  ''
 check 'learn --carrier '               ''

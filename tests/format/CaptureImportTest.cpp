@@ -132,6 +132,21 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt,
                   ""},
         ParseCase{"Mode2BadNumber", TimingFormat::Mode2, "pulse x", {}, std::nullopt, ""},
+        // What mode2 writes before the first pulse is passed over; after it, nothing is.
+        ParseCase{"Mode2WithItsFirstLines",
+                  TimingFormat::Mode2,
+                  "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
+                  "Using device: /dev/lirc0\nspace 16777215\npulse 9000\nspace 4500\n"
+                  "pulse 560\n",
+                  {9000, 4500, 560},
+                  std::nullopt,
+                  ""},
+        ParseCase{"Mode2DriverLineAmongPulses",
+                  TimingFormat::Mode2,
+                  "pulse 9000\nUsing driver default on device /dev/lirc0\npulse 560\n",
+                  {},
+                  std::nullopt,
+                  ""},
         // 0x6D * 0.241246 = 26.2958 us per unit, 38029 Hz.
         ParseCase{"ProntoOnceThenRepeat",
                   TimingFormat::Pronto,
@@ -169,12 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   std::nullopt,
                   ""},
-        ParseCase{"FlipperFirstRawSignal",
+        // A file of several signals names none by itself.
+        ParseCase{"FlipperSeveralSignalsNoName",
+                  TimingFormat::Flipper,
+                  kFlipperFile,
+                  {},
+                  std::nullopt,
+                  ""},
+        ParseCase{"FlipperOnlySignal",
+                  TimingFormat::Flipper,
+                  "name: Vol_up\ntype: raw\nfrequency: 36000\ndata: 900 450 560\n",
+                  {900, 450, 560},
+                  36000,
+                  ""},
+        ParseCase{"FlipperNamedRawSignal",
                   TimingFormat::Flipper,
                   kFlipperFile,
                   {900, 450, 560},
                   36000,
-                  ""},
+                  "Vol_up"},
         ParseCase{"FlipperNamedSignalOverTwoDataLines",
                   TimingFormat::Flipper,
                   kFlipperFile,
@@ -187,6 +215,68 @@ INSTANTIATE_TEST_SUITE_P(
             "FlipperMissingSignal", TimingFormat::Flipper, kFlipperFile, {}, std::nullopt, "Play"},
         ParseCase{
             "FlipperNotAFlipperFile", TimingFormat::Flipper, "9000 4500", {}, std::nullopt, ""}),
+    [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
+
+// Stands in for the synthesiser: a parsed NEC signal's address and command become its marks.
+class FieldsAsMarks : public ParsedSignalEncoder {
+  public:
+    Result<MeasuredSignal> Encode(const FlipperSignal& signal) const override {
+        if (signal.protocol != "NEC") {
+            return Fail("no " + signal.protocol + " here");
+        }
+        return MeasuredSignal{{static_cast<double>(*signal.address) * 100, 500,
+                               static_cast<double>(*signal.command) * 100},
+                              38000};
+    }
+};
+
+TEST(ParseMeasuredSignal, HandsAParsedSignalToItsEncoder) {
+    const FieldsAsMarks encoder;
+    const auto power = ParseMeasuredSignal(kFlipperFile, TimingFormat::Flipper, "Power", &encoder);
+    ASSERT_TRUE(power.has_value()) << power.error();
+    EXPECT_EQ(power->durationsUs, (Durations{400, 500, 800}));
+    EXPECT_EQ(power->carrierHz, 38000);
+    const auto refused = ParseMeasuredSignal(
+        "name: Power\ntype: parsed\nprotocol: RCA\naddress: 01 00\ncommand: 02 00\n",
+        TimingFormat::Flipper, "", &encoder);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "the signal 'Power' (line 1): no RCA here");
+}
+
+struct DetectCase {
+    const char* name;
+    std::string text;
+    TimingFormat format;
+};
+
+class DetectTimingFormatCases : public ::testing::TestWithParam<DetectCase> {};
+
+TEST_P(DetectTimingFormatCases, TellsTheFormatByTheContent) {
+    EXPECT_EQ(TimingFormatName(DetectTimingFormat(GetParam().text)),
+              TimingFormatName(GetParam().format));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DetectTimingFormatCases,
+    ::testing::Values(
+        DetectCase{"PlainTimings", "9000 4500 560 560 560", TimingFormat::Timings},
+        DetectCase{"SignedTimings", "+9000 -4500 +560", TimingFormat::Timings},
+        DetectCase{"CommentedTimings", "# ir-ctl -r\n+9000 -4500 +560\n", TimingFormat::Timings},
+        DetectCase{"FourDigitTimings", "0560 0560 0560", TimingFormat::Timings},
+        DetectCase{"Mode2", "space 16777215\npulse 9000\nspace 4500\n", TimingFormat::Mode2},
+        DetectCase{"Mode2CarrierFirst", "carrier 38000\npulse 9000\n", TimingFormat::Mode2},
+        DetectCase{"Mode2WithItsFirstLines",
+                   "Using driver default on device /dev/lirc0\nTrying device: /dev/lirc0\n"
+                   "pulse 9000\n",
+                   TimingFormat::Mode2},
+        DetectCase{"Pronto", "0000 006D 0001 0000 0156 00AB", TimingFormat::Pronto},
+        DetectCase{"ProntoOverLines", "0000 006d 0001 0000\n0156 00ab\n", TimingFormat::Pronto},
+        DetectCase{"ProntoWithoutCarrier", "0100 006D 0001 0000 0156 00AB", TimingFormat::Pronto},
+        DetectCase{"ProntoWordBroken", "0000 006D 0001 0000 0156 00A", TimingFormat::Timings},
+        DetectCase{"Flipper", kFlipperFile, TimingFormat::Flipper},
+        DetectCase{"FlipperWithoutHeader", "name: Power\ntype: raw\ndata: 900 450 560\n",
+                   TimingFormat::Flipper},
+        DetectCase{"Empty", "", TimingFormat::Timings}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(TimingFormatByName, KnowsTheFourFormats) {

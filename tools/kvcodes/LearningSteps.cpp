@@ -1,6 +1,7 @@
 #include "tools/kvcodes/LearningSteps.h"
 
 #include "codestyle/CodeStyleLibrary.h"
+#include "device/FlipperProtocols.h"
 #include "encoder/CompiledLibrary.h"
 #include "format/CaptureImport.h"
 #include "format/CaptureText.h"
@@ -9,20 +10,46 @@
 
 namespace kv::tools {
 
-Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
-                                    std::string_view command) {
-    const std::string formatName = args.Option("--format").value_or("timings");
-    const auto format = format::TimingFormatByName(formatName);
+Result<format::TimingFormat, int> InputFormatStep(const CommandArgs& args, std::string_view text,
+                                                  CommandIo& io, std::string_view command) {
+    const auto formatName = args.Option("--format");
+    if (!formatName) {
+        return format::DetectTimingFormat(text);
+    }
+    const auto format = format::TimingFormatByName(*formatName);
     if (!format) {
         return Fail(BadInput(
-            io, command, "unknown format " + formatName + " (timings, mode2, pronto or flipper)"));
+            io, command, "unknown format " + *formatName + " (timings, mode2, pronto or flipper)"));
     }
-    const std::string button = args.Option("--button").value_or("");
-    if (!button.empty() && *format != format::TimingFormat::Flipper) {
-        return Fail(BadInput(io, command, "--button names a signal of a flipper file"));
+    return *format;
+}
+
+Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
+                                    std::string_view command,
+                                    const std::optional<std::string>& button) {
+    const auto format = InputFormatStep(args, text, io, command);
+    if (!format) {
+        return Fail(format.error());
     }
+    const std::string signalName = button.value_or(args.Option("--button").value_or(""));
+    if (!signalName.empty() && *format != format::TimingFormat::Flipper) {
+        return Fail(BadInput(io, command,
+                             "--button names a signal of a flipper file, and the input is " +
+                                 std::string(format::TimingFormatName(*format))));
+    }
+    if (*format == format::TimingFormat::Flipper && signalName.empty()) {
+        const auto signals = format::ReadFlipperFile(text);
+        if (signals && signals->size() > 1) {
+            return Fail(BadInput(io, command,
+                                 "the flipper file holds " + std::to_string(signals->size()) +
+                                     " signals: " + format::ListOfNames(*signals) +
+                                     "; pick one with --button NAME" +
+                                     (command == "learn" ? ", or learn each with --all" : "")));
+        }
+    }
+    const device::FlipperProtocols protocols;
     const Result<format::MeasuredSignal> imported =
-        format::ParseMeasuredSignal(text, *format, button);
+        format::ParseMeasuredSignal(text, *format, signalName, &protocols);
     if (!imported) {
         return Fail(BadInput(io, command, imported.error()));
     }
@@ -42,8 +69,10 @@ Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view te
         return Fail(BadInput(io, command, "the carrier must be 0 (none) or 12000 to 255000 Hz"));
     }
     if (io.verbose) {
-        io.err << "kvcodes " << command << ": " << formatName << " input, "
-               << imported->durationsUs.size() << " durations, carrier " << carrierHz << " Hz\n";
+        io.err << "kvcodes " << command << ": " << format::TimingFormatName(*format) << " input, "
+               << imported->durationsUs.size() << " durations, carrier " << carrierHz << " Hz"
+               << (signalName.empty() ? "" : ", signal '" + signalName + "'")
+               << (args.Option("--format") ? "" : " (format told by the content)") << '\n';
     }
     Result<std::string> words = format::CaptureWordsFromSignal(imported->durationsUs, carrierHz);
     if (!words) {

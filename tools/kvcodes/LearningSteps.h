@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "format/CaptureImport.h"
 #include "format/Result.h"
 #include "tools/kvcodes/CommandArgs.h"
 
@@ -11,10 +13,16 @@ namespace kv::tools {
 // The steps that `import`, `encode` and `learn` share. Each is refused with
 // the command's exit code when it fails, its message already written.
 
-// --format, --carrier and --button, then the measured signal of `text` into
-// raw capture words.
+// The format of `text`: the one --format names, or else the one its content shows.
+Result<format::TimingFormat, int> InputFormatStep(const CommandArgs& args, std::string_view text,
+                                                  CommandIo& io, std::string_view command);
+
+// --format, --carrier and --button (or `button`, which takes its place), then the measured
+// signal of `text` into raw capture words. A Flipper file of several signals needs a name: it
+// is refused listing them.
 Result<std::string, int> ImportStep(const CommandArgs& args, std::string_view text, CommandIo& io,
-                                    std::string_view command);
+                                    std::string_view command,
+                                    const std::optional<std::string>& button = std::nullopt);
 
 struct EncodeRequest {
     std::string stylesPath;
