@@ -27,7 +27,8 @@ std::optional<std::uint32_t> LittleEndianBytes(std::string_view value) {
     std::size_t at = 0;
     while ((at = value.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
         const auto end = value.find_first_of(kBlanks, at);
-        const std::string_view token = value.substr(at, end == std::string_view::npos ? end : end - at);
+        const std::string_view token =
+            value.substr(at, end == std::string_view::npos ? end : end - at);
         const auto byte = token.size() == 2 ? ParseHex(token) : std::nullopt;
         if (!byte || bytes == 4) {
             return std::nullopt;
@@ -51,47 +52,48 @@ bool LooksLikeFlipperFile(std::string_view text) {
 
 Result<std::vector<FlipperSignal>> ReadFlipperFile(std::string_view text) {
     std::vector<FlipperSignal> signals;
-    const std::string error = ForEachEntry(text, [&](std::string_view line,
-                                                     int number) -> std::string {
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos) {
-            return "expected 'key: value'";
-        }
-        const std::string_view key = TrimBlanks(line.substr(0, colon));
-        const std::string_view value = TrimBlanks(line.substr(colon + 1));
-        if (key == "name") {
-            signals.push_back(FlipperSignal{std::string(value), number, {}, {}, {}, {}, {}, {}});
-            return {};
-        }
-        if (key == "Filetype" || key == "Version") {
-            return {};
-        }
-        if (signals.empty()) {
-            return "'" + std::string(key) + "' before the first 'name:'";
-        }
-        FlipperSignal& signal = signals.back();
-        if (key == "type") {
-            signal.type = value;
-        } else if (key == "frequency") {
-            signal.frequencyHz = ParseWholeNumber(value);
-            if (!signal.frequencyHz) {
-                return "the frequency is not a number of Hz";
+    const std::string error =
+        ForEachEntry(text, [&](std::string_view line, int number) -> std::string {
+            const auto colon = line.find(':');
+            if (colon == std::string_view::npos) {
+                return "expected 'key: value'";
             }
-        } else if (key == "data") {
-            // Long raw signals are written over several data lines.
-            signal.data += ' ';
-            signal.data += value;
-        } else if (key == "protocol") {
-            signal.protocol = value;
-        } else if (key == "address" || key == "command") {
-            const auto field = LittleEndianBytes(value);
-            if (!field) {
-                return "the " + std::string(key) + " is not a list of at most four hex bytes";
+            const std::string_view key = TrimBlanks(line.substr(0, colon));
+            const std::string_view value = TrimBlanks(line.substr(colon + 1));
+            if (key == "name") {
+                signals.push_back(
+                    FlipperSignal{std::string(value), number, {}, {}, {}, {}, {}, {}});
+                return {};
             }
-            (key == "address" ? signal.address : signal.command) = field;
-        }
-        return {};  // duty_cycle and keys of later versions carry nothing a capture keeps
-    });
+            if (key == "Filetype" || key == "Version") {
+                return {};
+            }
+            if (signals.empty()) {
+                return "'" + std::string(key) + "' before the first 'name:'";
+            }
+            FlipperSignal& signal = signals.back();
+            if (key == "type") {
+                signal.type = value;
+            } else if (key == "frequency") {
+                signal.frequencyHz = ParseWholeNumber(value);
+                if (!signal.frequencyHz) {
+                    return "the frequency is not a number of Hz";
+                }
+            } else if (key == "data") {
+                // Long raw signals are written over several data lines.
+                signal.data += ' ';
+                signal.data += value;
+            } else if (key == "protocol") {
+                signal.protocol = value;
+            } else if (key == "address" || key == "command") {
+                const auto field = LittleEndianBytes(value);
+                if (!field) {
+                    return "the " + std::string(key) + " is not a list of at most four hex bytes";
+                }
+                (key == "address" ? signal.address : signal.command) = field;
+            }
+            return {};  // duty_cycle and keys of later versions carry nothing a capture keeps
+        });
     if (!error.empty()) {
         return Fail(error);
     }

@@ -16,7 +16,7 @@ namespace kv::format {
 // and command as little-endian hex byte lists ("address: 07 00 00 00" is 7).
 struct FlipperSignal {
     std::string name;
-    int line = 0;  // of its "name:"
+    int line = 0;      // of its "name:"
     std::string type;  // "raw" or "parsed" as the file says; anything else is kept to refuse
     // A raw signal's.
     std::optional<int> frequencyHz;

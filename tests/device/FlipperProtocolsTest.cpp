@@ -83,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
     Protocols, FlipperProtocolsReference,
     ::testing::Values(
         // address: 07 00 00 00, command: 12 00 00 00
-        ReferenceCase{"Nec", Parsed("NEC", 0x07, 0x12), 38000,
+        ReferenceCase{"Nec",
+                      Parsed("NEC", 0x07, 0x12),
+                      38000,
                       "+9000 -4500 +563 -1688 +563 -1688 +563 -1688 +563 -563 +563 -563 +563 -563 "
                       "+563 -563 +563 -563 +563 -563 +563 -563 +563 -563 +563 -1688 +563 -1688 "
                       "+563 -1688 +563 -1688 +563 -1688 +563 -563 +563 -1688 +563 -563 +563 -563 "
@@ -92,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         // address: EE 87 00 00, command: 5D 00 00 00: the command's high byte is not its
         // low byte's inverse, as the kernel's nec32:0x87EE005D sends it.
-        ReferenceCase{"NecExtendedSixteenBitCommand", Parsed("NECext", 0x87EE, 0x005D), 38000,
+        ReferenceCase{"NecExtendedSixteenBitCommand",
+                      Parsed("NECext", 0x87EE, 0x005D),
+                      38000,
                       "+9000 -4500 +563 -563 +563 -1688 +563 -1688 +563 -1688 +563 -563 +563 -1688 "
                       "+563 -1688 +563 -1688 +563 -1688 +563 -1688 +563 -1688 +563 -563 +563 -563 "
                       "+563 -563 +563 -563 +563 -1688 +563 -1688 +563 -563 +563 -1688 +563 -1688 "
@@ -100,49 +104,67 @@ INSTANTIATE_TEST_SUITE_P(
                       "+563 -563 +563 -563 +563 -563 +563 -563 +563 -563 +563",
                       {}},
         // rc5:0x1c3f
-        ReferenceCase{"Rc5", Parsed("RC5", 0x1C, 0x3F), 36000,
+        ReferenceCase{"Rc5",
+                      Parsed("RC5", 0x1C, 0x3F),
+                      36000,
                       "+889 -889 +1778 -1778 +889 -889 +889 -889 +1778 -889 +889 -1778 +889 -889 "
                       "+889 -889 +889 -889 +889 -889 +889 -889 +889",
                       {}},
         // RC5X's command 0C is the kernel's rc5 command 4C: rc5:0x054c
-        ReferenceCase{"Rc5x", Parsed("RC5X", 0x05, 0x0C), 36000,
+        ReferenceCase{"Rc5x",
+                      Parsed("RC5X", 0x05, 0x0C),
+                      36000,
                       "+1778 -889 +889 -889 +889 -889 +889 -1778 +1778 -1778 +1778 -889 +889 -1778 "
                       "+889 -889 +1778 -889 +889",
                       {}},
         // rc6_0:0x1234
-        ReferenceCase{"Rc6", Parsed("RC6", 0x12, 0x34), 36000,
+        ReferenceCase{"Rc6",
+                      Parsed("RC6", 0x12, 0x34),
+                      36000,
                       "+2667 -889 +444 -888 +444 -444 +444 -444 +444 -889 +889 -444 +444 -444 "
                       "+444 -444 +888 -888 +444 -444 +888 -888 +444 -444 +444 -444 +888 -444 "
                       "+444 -888 +888 -888 +444 -444 +444",
                       {}},
         // sony12:0x01000c
-        ReferenceCase{"Sirc", Parsed("SIRC", 0x01, 0x0C), 40000,
+        ReferenceCase{"Sirc",
+                      Parsed("SIRC", 0x01, 0x0C),
+                      40000,
                       "+2400 -600 +600 -600 +600 -600 +1200 -600 +1200 -600 +600 -600 +600 -600 "
                       "+600 -600 +1200 -600 +600 -600 +600 -600 +600 -600 +600",
                       {}},
         // sony15:0x4a0012
-        ReferenceCase{"Sirc15", Parsed("SIRC15", 0x4A, 0x12), 40000,
+        ReferenceCase{"Sirc15",
+                      Parsed("SIRC15", 0x4A, 0x12),
+                      40000,
                       "+2400 -600 +600 -600 +1200 -600 +600 -600 +600 -600 +1200 -600 +600 -600 "
                       "+600 -600 +600 -600 +1200 -600 +600 -600 +1200 -600 +600 -600 +600 -600 "
                       "+1200 -600 +600",
                       {}},
         // The 13 bits as sent, device 1A then extension 0B: the kernel's sony20:0x1a0b15.
-        ReferenceCase{"Sirc20", Parsed("SIRC20", 0x1A | (0x0B << 5), 0x15), 40000,
+        ReferenceCase{"Sirc20",
+                      Parsed("SIRC20", 0x1A | (0x0B << 5), 0x15),
+                      40000,
                       "+2400 -600 +1200 -600 +600 -600 +1200 -600 +600 -600 +1200 -600 +600 -600 "
                       "+600 -600 +600 -600 +1200 -600 +600 -600 +1200 -600 +1200 -600 +1200 -600 "
                       "+1200 -600 +600 -600 +1200 -600 +600 -600 +600 -600 +600 -600 +600",
                       {}},
         // The address twice, the command and its inverse.
-        ReferenceCase{"Samsung32", Parsed("Samsung32", 0x07, 0x0B), 38000, "",
-                      {0x07, 0x07, 0x0B, 0xF4}},
+        ReferenceCase{
+            "Samsung32", Parsed("Samsung32", 0x07, 0x0B), 38000, "", {0x07, 0x07, 0x0B, 0xF4}},
         // A Panasonic TV's power key (address: 80 02 20 00, command: D0 03 00 00): the maker
         // 2002, parity 0 and genre 8, genre 0 and the command's low nibble 0, its high bits
         // 3D, and the check byte BD.
-        ReferenceCase{"Kaseikyo", Parsed("Kaseikyo", 0x00200280, 0x3D0), 37000, "",
+        ReferenceCase{"Kaseikyo",
+                      Parsed("Kaseikyo", 0x00200280, 0x3D0),
+                      37000,
+                      "",
                       {0x02, 0x20, 0x80, 0x00, 0x3D, 0xBD}},
         // Another maker's code, id 1: maker 3254, its parity (0x32 ^ 0x54 = 66: 0), genres 1
         // and 2, command 0x123.
-        ReferenceCase{"KaseikyoOtherMaker", Parsed("Kaseikyo", 0x01325412, 0x123), 37000, "",
+        ReferenceCase{"KaseikyoOtherMaker",
+                      Parsed("Kaseikyo", 0x01325412, 0x123),
+                      37000,
+                      "",
                       {0x54, 0x32, 0x10, 0x32, 0x52, 0x10 ^ 0x32 ^ 0x52}}),
     test::CaseName());
 

@@ -54,8 +54,9 @@ struct FieldCase {
 class FlipperAddress : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(FlipperAddress, IsLittleEndianHexBytes) {
-    const auto signals = ReadFlipperFile("name: A\ntype: parsed\nprotocol: NEC\naddress: " +
-                                         GetParam().value + "\ncommand: 01 00 00 00\n");
+    const auto signals =
+        ReadFlipperFile("name: A\ntype: parsed\nprotocol: NEC\naddress: " + GetParam().value +
+                        "\ncommand: 01 00 00 00\n");
     if (!GetParam().address) {
         ASSERT_FALSE(signals.has_value());
         EXPECT_NE(signals.error().find("line 4: the address"), std::string::npos)
@@ -66,18 +67,17 @@ TEST_P(FlipperAddress, IsLittleEndianHexBytes) {
     EXPECT_EQ(signals->front().address, GetParam().address);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, FlipperAddress,
-    ::testing::Values(FieldCase{"FourBytes", "07 00 00 00", 0x07},
-                      FieldCase{"HighBytes", "80 02 20 01", 0x01200280},
-                      FieldCase{"LowerCase", "ea c7 00 00", 0xC7EA},
-                      // Files of older firmware wrote fewer bytes.
-                      FieldCase{"TwoBytes", "EE 87", 0x87EE},
-                      FieldCase{"FiveBytes", "01 00 00 00 00", std::nullopt},
-                      FieldCase{"NotTwoDigits", "7 00 00 00", std::nullopt},
-                      FieldCase{"NotHex", "0G 00 00 00", std::nullopt},
-                      FieldCase{"Empty", "", std::nullopt}),
-    test::CaseName());
+INSTANTIATE_TEST_SUITE_P(Values, FlipperAddress,
+                         ::testing::Values(FieldCase{"FourBytes", "07 00 00 00", 0x07},
+                                           FieldCase{"HighBytes", "80 02 20 01", 0x01200280},
+                                           FieldCase{"LowerCase", "ea c7 00 00", 0xC7EA},
+                                           // Files of older firmware wrote fewer bytes.
+                                           FieldCase{"TwoBytes", "EE 87", 0x87EE},
+                                           FieldCase{"FiveBytes", "01 00 00 00 00", std::nullopt},
+                                           FieldCase{"NotTwoDigits", "7 00 00 00", std::nullopt},
+                                           FieldCase{"NotHex", "0G 00 00 00", std::nullopt},
+                                           FieldCase{"Empty", "", std::nullopt}),
+                         test::CaseName());
 
 struct RefusedFileCase {
     const char* name;
@@ -95,14 +95,14 @@ TEST_P(FlipperRefusedFile, NamesTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, FlipperRefusedFile,
-    ::testing::Values(
-        RefusedFileCase{"KeyBeforeName", "Filetype: IR signals file\ntype: raw\n",
-                        "line 2: 'type' before the first 'name:'"},
-        RefusedFileCase{"NoKey", "name: A\n9000 4500\n", "line 2: expected 'key: value'"},
-        RefusedFileCase{"BadFrequency", "name: A\ntype: raw\nfrequency: 38k\n",
-                        "line 3: the frequency"},
-        RefusedFileCase{"BadCommand", "name: A\ntype: parsed\ncommand: 0x12\n",
-                        "line 3: the command"}),
+    ::testing::Values(RefusedFileCase{"KeyBeforeName", "Filetype: IR signals file\ntype: raw\n",
+                                      "line 2: 'type' before the first 'name:'"},
+                      RefusedFileCase{"NoKey", "name: A\n9000 4500\n",
+                                      "line 2: expected 'key: value'"},
+                      RefusedFileCase{"BadFrequency", "name: A\ntype: raw\nfrequency: 38k\n",
+                                      "line 3: the frequency"},
+                      RefusedFileCase{"BadCommand", "name: A\ntype: parsed\ncommand: 0x12\n",
+                                      "line 3: the command"}),
     test::CaseName());
 
 struct LooksCase {

@@ -23,19 +23,20 @@ std::string Quoted(const std::string& path) {
 
 struct SameKeyCase {
     const char* name;
-    std::string arguments;  // after "learn --styles CSL --key 1C"
+    std::string arguments;           // after "learn --styles CSL --key 1C"
     std::string standardInput = "";  // a file whose text goes to standard input
 };
 
-class LearnedWithoutFormat : public KvcodesTest, public ::testing::WithParamInterface<SameKeyCase> {
-};
+class LearnedWithoutFormat : public KvcodesTest,
+                             public ::testing::WithParamInterface<SameKeyCase> {};
 
 // Every form of the same press is told by its content and learns the same key as the timings.
 TEST_P(LearnedWithoutFormat, GivesTheKeyOfTheTimings) {
     const RunResult timings = Run(kLearn + Quoted(kTimings));
     ASSERT_EQ(timings.exitCode, 0) << timings.err;
     const std::string& input = GetParam().standardInput;
-    const RunResult learned = Run(kLearn + GetParam().arguments, input.empty() ? "" : ReadFile(input));
+    const RunResult learned =
+        Run(kLearn + GetParam().arguments, input.empty() ? "" : ReadFile(input));
     EXPECT_EQ(learned.exitCode, 0) << learned.err;
     EXPECT_EQ(learned.out, timings.out);
 }
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SameKeyCase{"Mode2DumpOnStandardInput", "-", kMode2},
                       SameKeyCase{"Pronto", Quoted(kPronto)},
                       SameKeyCase{"FlipperParsedNec", "--button Power " + Quoted(kRemote)},
-                      SameKeyCase{"FlipperForced", "--format flipper --button Power " + Quoted(kRemote)},
+                      SameKeyCase{"FlipperForced",
+                                  "--format flipper --button Power " + Quoted(kRemote)},
                       SameKeyCase{"Mode2Forced", "--format mode2 " + Quoted(kMode2)}),
     [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
@@ -106,9 +108,9 @@ TEST_F(LearnAll, LearnsEverySignalIntoOneTable) {
     const char* buttons[] = {"Power", "Vol_up", "Mute"};
     const char* keys[] = {"1C", "1D", "1E"};
     for (int i = 0; i < 3; ++i) {
-        const RunResult one = Run(std::string("learn --styles '") + KV_STYLE_LIBRARY_FILE +
-                                  "' --key " + keys[i] + " --button " + buttons[i] + " " +
-                                  Quoted(kRemote));
+        const RunResult one =
+            Run(std::string("learn --styles '") + KV_STYLE_LIBRARY_FILE + "' --key " + keys[i] +
+                " --button " + buttons[i] + " " + Quoted(kRemote));
         ASSERT_EQ(one.exitCode, 0) << one.err;
         const RunResult merged = Run("table merge " + table + " -", one.out);
         ASSERT_EQ(merged.exitCode, 0) << merged.err;
