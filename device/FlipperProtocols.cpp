@@ -1,11 +1,11 @@
 #include "device/FlipperProtocols.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "device/IrProtocolEncoders.h"
+#include "format/HexText.h"
 
 namespace kv::device {
 namespace {
@@ -29,12 +29,6 @@ constexpr std::array<FlipperProtocol, 10> kFlipperProtocols{{
     {"SIRC20", 0x1FFF, 0x7F},
     {"Kaseikyo", 0x03FFFFFF, 0x3FF},
 }};
-
-std::string HexValue(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 std::string ProtocolNames() {
     std::string names;
@@ -90,9 +84,10 @@ Result<format::MeasuredSignal> FlipperProtocols::Encode(const format::FlipperSig
     if (address > known->maxAddress || command > known->maxCommand) {
         const bool wideAddress = address > known->maxAddress;
         return Fail(std::string(wideAddress ? "the address " : "the command ") +
-                    HexValue(wideAddress ? address : command) + " is wider than " +
+                    format::FormatHexLiteral(wideAddress ? address : command) + " is wider than " +
                     std::string(known->name) + " carries (at most " +
-                    HexValue(wideAddress ? known->maxAddress : known->maxCommand) + ")");
+                    format::FormatHexLiteral(wideAddress ? known->maxAddress : known->maxCommand) +
+                    ")");
     }
     const std::string_view name = known->name;
     if (name == "NEC") {

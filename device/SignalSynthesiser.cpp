@@ -1,11 +1,11 @@
 #include "device/SignalSynthesiser.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 
 #include "device/IrProtocolEncoders.h"
 #include "format/CaptureWords.h"
+#include "format/HexText.h"
 
 namespace kv::device {
 namespace {
@@ -23,12 +23,6 @@ int ShortPressFrames(IrProtocol protocol) {
     }
 }
 
-std::string HexValue(std::uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
-
 // A uniform value in [-1, 1) from the generator's raw bits, so that a seed
 // gives the same signal whichever standard library the program is built with.
 double UnitJitter(std::mt19937_64& generator) {
@@ -42,12 +36,12 @@ std::string CheckSignalRequest(const SignalRequest& request) {
     const IrFieldLimits limits = IrProtocolLimits(request.protocol);
     const std::string name(IrProtocolName(request.protocol));
     if (request.address > limits.maxAddress) {
-        return "address " + HexValue(request.address) + " is wider than " + name +
-               " carries (at most " + HexValue(limits.maxAddress) + ")";
+        return "address " + format::FormatHexLiteral(request.address) + " is wider than " + name +
+               " carries (at most " + format::FormatHexLiteral(limits.maxAddress) + ")";
     }
     if (request.command > limits.maxCommand) {
-        return "command " + HexValue(request.command) + " is wider than " + name +
-               " carries (at most " + HexValue(limits.maxCommand) + ")";
+        return "command " + format::FormatHexLiteral(request.command) + " is wider than " + name +
+               " carries (at most " + format::FormatHexLiteral(limits.maxCommand) + ")";
     }
     if (request.frames < 0 || request.frames > kMaxSignalFrames) {
         return "frames must be 1 to " + std::to_string(kMaxSignalFrames) + " (0 for a short press)";

@@ -88,6 +88,11 @@ inline std::string FormatHex(std::uint64_t value, int minDigits) {
     return out;
 }
 
+// `value` as a C literal, "0x1F", for messages that name a field's value.
+inline std::string FormatHexLiteral(std::uint64_t value) {
+    return "0x" + FormatHex(value, 1);
+}
+
 // Appends the low byte of `value` as two digits: the byte fields of a key record.
 inline void AppendHexByte(std::string& out, std::int64_t value) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
