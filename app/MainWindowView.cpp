@@ -1,10 +1,13 @@
 #include "app/MainWindowView.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 
@@ -117,6 +120,7 @@ void MainWindowView::BuildControls() {
         AddButton(*key, remote);
     }
     AddSignalViewHooks(remote);
+    AddCountdown(model.captureCountdown);
     AddMemo(model.tableLog);
     AddMemo(model.captureLog);
 }
@@ -194,6 +198,53 @@ void MainWindowView::AddMemo(Control& control) {
         }
         place(change);
     };
+}
+
+void MainWindowView::AddCountdown(workflow::CountdownModel& countdown) {
+    // A thin bar that runs down over the strip's width, the seconds under it and the cancel
+    // button beside them: white on the window's blue, like the labels.
+    auto* panel = new QWidget(this);
+    auto* bar = new QProgressBar(panel);
+    bar->setObjectName(QStringLiteral("captureCountdownBar"));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    bar->setStyleSheet(
+        QStringLiteral("QProgressBar { background: #1d4f73; border: none; border-radius: 3px; }"
+                       "QProgressBar::chunk { background: #ffaa00; border-radius: 3px; }"));
+    auto* seconds = new QLabel(panel);
+    seconds->setObjectName(QStringLiteral("captureCountdownText"));
+    seconds->setFont(InfoFont());
+    seconds->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    auto* cancel = new QPushButton(QStringLiteral("取消本键（Esc）"), panel);
+    cancel->setObjectName(QStringLiteral("cancelCollectionButton"));
+    cancel->setFocusPolicy(Qt::NoFocus);
+    cancel->setCursor(Qt::PointingHandCursor);
+    cancel->setToolTip(QStringLiteral("不再等待这个按键的信号，学习状态不变"));
+    cancel->setStyleSheet(
+        QStringLiteral("QPushButton { color: white; background: #1d4f73; border: 1px solid #8fb8d8;"
+                       " border-radius: 4px; font-size: 12px; padding: 1px 8px; }"
+                       "QPushButton:hover { background: #2a6a96; }"));
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setVerticalSpacing(3);
+    layout->addWidget(bar, 0, 0, 1, 2);
+    layout->addWidget(seconds, 1, 0);
+    layout->addWidget(cancel, 1, 1, Qt::AlignRight);
+    Place(countdown, panel);
+    auto show = [&countdown, bar, seconds] {
+        bar->setRange(0, std::max(1, countdown.Seconds()));
+        bar->setValue(std::clamp(countdown.SecondsLeft(), 0, bar->maximum()));
+        seconds->setText(QStringLiteral("还剩 %1 秒").arg(countdown.SecondsLeft()));
+    };
+    show();
+    auto place = renderers_[&countdown];
+    renderers_[&countdown] = [show, place](ControlChange change) {
+        if (change == ControlChange::Text) {
+            show();
+        }
+        place(change);
+    };
+    connect(cancel, &QPushButton::clicked, this, [this] { window_.OnCancelCollectionClicked(); });
 }
 
 ImageButton* MainWindowView::AddButton(workflow::ImageButtonModel& button, QWidget* parent) {
@@ -293,6 +344,15 @@ void MainWindowView::showEvent(QShowEvent* event) {
         shownOnce_ = true;
         window_.OnShow();
     }
+}
+
+void MainWindowView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        window_.OnCancelCollectionClicked();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainWindowView::closeEvent(QCloseEvent* event) {

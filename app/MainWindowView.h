@@ -54,6 +54,7 @@ class MainWindowView final : public QWidget {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:
@@ -61,6 +62,7 @@ class MainWindowView final : public QWidget {
     void AddPicture(workflow::Control& control, QWidget* parent, bool stretch);
     void AddLabel(workflow::Control& control, const QFont& font, Qt::Alignment alignment);
     void AddMemo(workflow::Control& control);
+    void AddCountdown(workflow::CountdownModel& countdown);
     ImageButton* AddButton(workflow::ImageButtonModel& button, QWidget* parent);
     void Place(const workflow::Control& control, QWidget* widget);
     void Render(const workflow::Control& control, workflow::ControlChange change);

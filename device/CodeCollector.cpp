@@ -15,10 +15,11 @@ int WholeSecondsBetween(const TimeOfDay& from, const TimeOfDay& to) {
 }
 
 CodeCollector::CodeCollector(CollectorPorts ports, const std::atomic<int>& collectControl,
-                             EndHandler onEnd)
+                             EndHandler onEnd, TickHandler onTick)
     : ports_(ports),
       collectControl_(collectControl),
       onEnd_(std::move(onEnd)),
+      onTick_(std::move(onTick)),
       worker_(ports.dispatcher) {
     worker_.Start([this](const std::stop_token& teardown) { Run(teardown); });
 }
@@ -43,9 +44,16 @@ std::string CodeCollector::Collect(const std::stop_token& teardown) {
     if (!ports_.device.SetCodeCarrierWave()) {
         return {};
     }
+    // The window shows the whole window when it starts the collection.
+    int elapsedShown = 0;
     while (!MustStop(teardown)) {
-        if (WholeSecondsBetween(start, ports_.clock.Now()) > kCollectSecondsLimit) {
+        const int elapsed = WholeSecondsBetween(start, ports_.clock.Now());
+        if (elapsed > kCollectSecondsLimit) {
             return {};
+        }
+        if (elapsed != elapsedShown) {
+            elapsedShown = elapsed;
+            Tick(elapsed);
         }
         // No pause between polls: the device call itself takes its time.
         std::string capture = ReadCapture(ports_.device);
@@ -59,13 +67,25 @@ std::string CodeCollector::Collect(const std::stop_token& teardown) {
     return {};
 }
 
+void CodeCollector::Tick(int secondsElapsed) {
+    if (!onTick_) {
+        return;
+    }
+    // Queued, never waited for: the count is only shown, and a count a teardown drops is
+    // for a collection nobody looks at any more.
+    worker_.Ui().Post(
+        [onTick = onTick_, left = kCaptureWindowSeconds - secondsElapsed] { onTick(left); });
+}
+
 bool StartCollection(std::unique_ptr<CodeCollector>& collector, std::atomic<int>& collectControl,
-                     CollectorPorts ports, CodeCollector::EndHandler onEnd) {
+                     CollectorPorts ports, CodeCollector::EndHandler onEnd,
+                     CodeCollector::TickHandler onTick) {
     if (collector) {
         return false;
     }
     collectControl.store(kCollectMayRun);
-    collector = std::make_unique<CodeCollector>(ports, collectControl, std::move(onEnd));
+    collector =
+        std::make_unique<CodeCollector>(ports, collectControl, std::move(onEnd), std::move(onTick));
     return true;
 }
 

@@ -19,6 +19,9 @@ inline constexpr int kCollectMustStop = 2;
 // A collection ends at the first look that finds more whole seconds than
 // this since its start: about 7 seconds of back-to-back polls.
 inline constexpr int kCollectSecondsLimit = 6;
+// The whole seconds a collection can listen for, as the operator counts them down: the start
+// second and the six after it.
+inline constexpr int kCaptureWindowSeconds = kCollectSecondsLimit + 1;
 
 // Whole seconds from one time of day to a later one, across midnight.
 int WholeSecondsBetween(const TimeOfDay& from, const TimeOfDay& to);
@@ -48,9 +51,16 @@ struct CollectorPorts {
 class CodeCollector {
   public:
     using EndHandler = std::function<void(std::string collectedCode)>;
+    // Hears, on the UI thread, the whole seconds left of the capture window
+    // (kCaptureWindowSeconds at the start, which the window shows itself) whenever the
+    // collector's own look at the clock finds another second, down to 1. Counted from the
+    // same stamps as the time limit, so it reaches 1 in the second before the collection
+    // ends for want of a capture.
+    using TickHandler = std::function<void(int secondsLeft)>;
 
     // Starts at once.
-    CodeCollector(CollectorPorts ports, const std::atomic<int>& collectControl, EndHandler onEnd);
+    CodeCollector(CollectorPorts ports, const std::atomic<int>& collectControl, EndHandler onEnd,
+                  TickHandler onTick = {});
     ~CodeCollector() = default;
     CodeCollector(const CodeCollector&) = delete;
     CodeCollector& operator=(const CodeCollector&) = delete;
@@ -60,10 +70,12 @@ class CodeCollector {
     bool MustStop(const std::stop_token& teardown) const;
     // The raw capture, or the empty text when the collection ended without one.
     std::string Collect(const std::stop_token& teardown);
+    void Tick(int secondsElapsed);
 
     CollectorPorts ports_;
     const std::atomic<int>& collectControl_;
     const EndHandler onEnd_;
+    const TickHandler onTick_;
     // Last: it must stop before anything it uses goes away.
     UiWorkerThread worker_;
 };
@@ -72,6 +84,7 @@ class CodeCollector {
 // not ended yet keeps its place and `collectControl` keeps its stop, so at
 // most one collector ever runs. True when a collector was started.
 bool StartCollection(std::unique_ptr<CodeCollector>& collector, std::atomic<int>& collectControl,
-                     CollectorPorts ports, CodeCollector::EndHandler onEnd);
+                     CollectorPorts ports, CodeCollector::EndHandler onEnd,
+                     CodeCollector::TickHandler onTick = {});
 
 }  // namespace kv::device

@@ -52,9 +52,18 @@ bool IsKeyRecordFor(std::string_view record, std::string_view code) {
 }  // namespace
 
 void MainWindowController::OnCaptureCollected(std::string capture) {
+    const bool cancelled = state_.collection == Collection::Cancelled;
     const bool stopped = state_.collection == Collection::Stopped;
     state_.collection = Collection::None;
     if (model_.Closed()) {
+        return;
+    }
+    if (cancelled) {
+        // Its key was given up: what it caught is dropped, and a key clicked since waited
+        // only for this end to be collected.
+        if (Mode() == WindowMode::Collecting) {
+            StartCollector();
+        }
         return;
     }
     // A capture read after learning was switched off was meant for a key
@@ -130,11 +139,15 @@ void MainWindowController::AppendExplanation(const std::string& explanation) {
 }
 
 void MainWindowController::CaptureFailed(ImageButtonModel& key) {
+    GiveBackQueuedKey(key, texts::kPickKeyAgain);
+}
+
+void MainWindowController::GiveBackQueuedKey(ImageButtonModel& key, const char* status) {
     model_.learningAnimation.Hide();
     ports_.animation.Stop();
     model_.hintPicture.Show();
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kLearningHint));
-    SetStatus(texts::kPickKeyAgain, true);
+    SetStatus(status, true);
     ShowKeyPicture(key, PictureSet::Normal);
     KeyLeavesQueue();
     ShowKeyStates(model_, state_.keyStates);

@@ -16,7 +16,7 @@ struct Geometry {
     friend bool operator==(const Geometry&, const Geometry&) = default;
 };
 
-enum class ControlKind { Picture, Label, ScrollBox, ImageButton, AnimationPlayer, Memo };
+enum class ControlKind { Picture, Label, ScrollBox, ImageButton, AnimationPlayer, Memo, Countdown };
 
 // What changed on a control, so that a renderer can update only that.
 enum class ControlChange { Visible, Enabled, Picture, Text, Lines, Position, Repaint, Marker };
@@ -99,6 +99,32 @@ class Control {
     PictureRef picture_;
     std::string text_;
     std::vector<std::string> lines_;
+};
+
+// Whole seconds left of a time limit, for a count and a bar that runs down. A change of the
+// seconds is reported as a change of its text.
+class CountdownModel final : public Control {
+  public:
+    CountdownModel(std::string name, Geometry geometry, const ControlListener* listener)
+        : Control(std::move(name), ControlKind::Countdown, geometry, listener) {}
+
+    int Seconds() const { return seconds_; }
+    int SecondsLeft() const { return secondsLeft_; }
+
+    // Full, and shown.
+    void Start(int seconds) {
+        seconds_ = seconds;
+        SetSecondsLeft(seconds);
+        Show();
+    }
+    void SetSecondsLeft(int secondsLeft) {
+        secondsLeft_ = secondsLeft;
+        Notify(ControlChange::Text);
+    }
+
+  private:
+    int seconds_ = 0;
+    int secondsLeft_ = 0;
 };
 
 }  // namespace kv::workflow

@@ -16,15 +16,18 @@ void DeviceWorkerThreads::StopLinkWatcher() {
 }
 
 void DeviceWorkerThreads::StartCollector(std::atomic<int>& collectControl,
+                                         std::function<void(int secondsLeft)> ticked,
                                          std::function<void(std::string capture)> ended) {
     device::CollectorPorts ports{device_, clock_, dispatcher_};
-    device::StartCollection(collector_, collectControl, ports,
-                            [this, ended = std::move(ended)](std::string capture) {
-                                // The collector hands its end handler over as
-                                // a copy, so releasing it here is safe.
-                                collector_.reset();
-                                ended(std::move(capture));
-                            });
+    device::StartCollection(
+        collector_, collectControl, ports,
+        [this, ended = std::move(ended)](std::string capture) {
+            // The collector hands its end handler over as a copy, so
+            // releasing it here is safe.
+            collector_.reset();
+            ended(std::move(capture));
+        },
+        std::move(ticked));
 }
 
 void DeviceWorkerThreads::ReleaseAll() {

@@ -22,6 +22,7 @@ class DeviceWorkerThreads final : public WorkerThreads {
     void StartLinkWatcher(device::LinkEvents& events) override;
     void StopLinkWatcher() override;
     void StartCollector(std::atomic<int>& collectControl,
+                        std::function<void(int secondsLeft)> ticked,
                         std::function<void(std::string capture)> ended) override;
     void ReleaseAll() override;
 

@@ -18,6 +18,7 @@ ImageButtonModel* MainWindowController::CollectingKey() const {
 }
 
 void MainWindowController::KeyLeavesQueue() {
+    model_.captureCountdown.Hide();
     if (Mode() == WindowMode::Collecting) {
         state_.mode = modes::Learning{};
     }
@@ -71,6 +72,7 @@ void MainWindowController::StopLearning() {
     // The key whose code had not arrived yet, if any, gets its face back below.
     ImageButtonModel* queued = CollectingKey();
     state_.mode = modes::Idle{};
+    model_.captureCountdown.Hide();
     model_.learningAnimation.Hide();
     ports_.animation.Stop();
     state_.collectControl = kCollectMustStop;
@@ -147,7 +149,27 @@ void MainWindowController::LearnKey(ImageButtonModel& key) {
     model_.learningAnimation.Show();
     ports_.animation.Play();
     state_.mode = modes::Collecting{&key};
+    model_.captureCountdown.Start(device::kCaptureWindowSeconds);
     StartCollector();
+}
+
+void MainWindowController::OnCollectionTick(int secondsLeft) {
+    // Only the collection that listens for the queued key counts down.
+    if (state_.collection == Collection::Running && Mode() == WindowMode::Collecting) {
+        model_.captureCountdown.SetSecondsLeft(secondsLeft);
+    }
+}
+
+void MainWindowController::OnCancelCollectionClicked() {
+    ImageButtonModel* const key = CollectingKey();
+    if (key == nullptr) {
+        return;
+    }
+    state_.collectControl = kCollectMustStop;
+    if (state_.collection == Collection::Running) {
+        state_.collection = Collection::Cancelled;
+    }
+    GiveBackQueuedKey(*key, texts::kPickKeyToLearn);
 }
 
 void MainWindowController::StartCollector() {
@@ -158,9 +180,9 @@ void MainWindowController::StartCollector() {
     }
     state_.collectControl = kCollectMayRun;
     state_.collection = Collection::Running;
-    ports_.threads.StartCollector(state_.collectControl, [this](std::string capture) {
-        OnCaptureCollected(std::move(capture));
-    });
+    ports_.threads.StartCollector(
+        state_.collectControl, [this](int secondsLeft) { OnCollectionTick(secondsLeft); },
+        [this](std::string capture) { OnCaptureCollected(std::move(capture)); });
 }
 
 }  // namespace kv::workflow

@@ -94,6 +94,12 @@ class MainWindowController final : private device::LinkEvents {
     // A click on the named key button, when it takes clicks.
     void OnKeyButtonClicked(ImageButtonModel& key);
     void OnCaptureCollected(std::string capture);
+    // The collector's count of the seconds left to press the room remote's key.
+    void OnCollectionTick(int secondsLeft);
+    // The operator gives up the key being collected (Esc, or the control beside the
+    // countdown): learning stays on, whatever that collection still brings back is dropped,
+    // and the next key clicked is collected as usual. Nothing while no key is collected.
+    void OnCancelCollectionClicked();
     bool FinishLearning();
     void UpdateDeleteButtons();
     void ShowIdlePanel();
@@ -149,6 +155,9 @@ class MainWindowController final : private device::LinkEvents {
     void StartCollector();
     void DropQueuedKey(ImageButtonModel& key);
     void CaptureFailed(ImageButtonModel& key);
+    // The key goes back to the picture of its state and leaves the queue, the hint picture
+    // asks for a key, with `status` on the status line.
+    void GiveBackQueuedKey(ImageButtonModel& key, const char* status);
     void AppendExplanation(const std::string& explanation);
     std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
     void KeyNotRecognised(ImageButtonModel& key);

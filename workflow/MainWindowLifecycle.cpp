@@ -134,6 +134,7 @@ bool MainWindowController::OnCloseRequest() {
         return false;
     }
     state_.mode = modes::Closing{Mode() == WindowMode::StartFailed};
+    model_.captureCountdown.Hide();
     if (state_.linkWatch == LinkWatch::Watching) {
         ports_.threads.StopLinkWatcher();
     }

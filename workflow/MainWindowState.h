@@ -67,6 +67,10 @@ enum class Collection {
     // Learning was switched off while it ran: what it brings back is for no
     // key, not even one queued since.
     Stopped,
+    // The operator cancelled the key it collected for, learning staying on:
+    // what it brings back is for no key, and a key clicked since gets a
+    // collection of its own as soon as this one has ended.
+    Cancelled,
 };
 
 // The state the main window shares between start-up, the link watcher and

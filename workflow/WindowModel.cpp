@@ -32,7 +32,8 @@ WindowModel::WindowModel()
       learnButton("beginstudyibtn", {486, 636, 137, 37}, &dispatch_),
       deleteButton("delstudykey", {737, 640, 137, 37}, &dispatch_),
       tableLog("Memo1", Kind::Memo, {}, &dispatch_),
-      captureLog("Memo2", Kind::Memo, {}, &dispatch_) {
+      captureLog("Memo2", Kind::Memo, {}, &dispatch_),
+      captureCountdown("captureCountdown", {472, 588, 412, 32}, &dispatch_) {
     // Design-time looks, set before anyone listens.
     background.SetPicture(PictureRef::Design("Image1"));
     remoteBox.SetPicture(PictureRef::Design("z"));
@@ -41,6 +42,7 @@ WindowModel::WindowModel()
         panel->SetPicture(PictureRef::Design(panel->Name()));
     }
     tableLog.SetVisible(false);
+    captureCountdown.SetVisible(false);
     captureLog.SetVisible(false);
 
     closeButton.hint = "关闭软件";

@@ -77,6 +77,10 @@ class WindowModel {
     ImageButtonModel deleteButton;
     Control tableLog;
     Control captureLog;
+    // Not of the designed window, and so not among Controls(): the seconds left to press the
+    // room remote's key while a key is collected, in the free strip under the state panels,
+    // with the control that cancels that key beside it.
+    CountdownModel captureCountdown;
 
   private:
     std::vector<std::unique_ptr<ImageButtonModel>> keys_;

@@ -21,8 +21,11 @@ class WorkerThreads {
     virtual void StopLinkWatcher() = 0;
 
     // One collection. The worker reads `collectControl` between polls;
-    // `ended` gets the raw capture, or the empty text when none arrived.
+    // `ticked` hears the whole seconds left of its capture window as they
+    // change (device::CodeCollector::TickHandler); `ended` gets the raw
+    // capture, or the empty text when none arrived.
     virtual void StartCollector(std::atomic<int>& collectControl,
+                                std::function<void(int secondsLeft)> ticked,
                                 std::function<void(std::string capture)> ended) = 0;
 
     // Stops and joins every worker; end handlers not yet run never run. Called

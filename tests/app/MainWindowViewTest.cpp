@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <functional>
 
 #include "app/MainWindowView.h"
 #include "app/PictureBox.h"
@@ -266,6 +269,63 @@ TEST_F(MainWindowViewTest, TheCloseKeyClosesTheWindow) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(window_.View().isVisible());
 }
+
+// The seconds left while a key is collected, in the strip under the panels, and the two ways to
+// cancel that key: the button beside the count and Esc.
+struct CancelWay {
+    const char* name;
+    std::function<void(MainWindowView&)> cancel;
+};
+
+class CaptureCountdown : public MainWindowViewTest,
+                         public ::testing::WithParamInterface<CancelWay> {};
+
+TEST_P(CaptureCountdown, CountsDownAndCancelsTheKeyLearningStaysOn) {
+    window_.Start();
+    MainWindowView& view = window_.View();
+    QWidget* strip = view.ControlWidget(QStringLiteral("captureCountdown"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->geometry(), QRect(472, 588, 412, 32));
+    EXPECT_FALSE(strip->isVisible());
+    auto* bar = strip->findChild<QProgressBar*>(QStringLiteral("captureCountdownBar"));
+    auto* seconds = strip->findChild<QLabel*>(QStringLiteral("captureCountdownText"));
+    auto* cancel = strip->findChild<QPushButton*>(QStringLiteral("cancelCollectionButton"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(seconds, nullptr);
+    ASSERT_NE(cancel, nullptr);
+
+    QTest::mouseClick(view.Button(QStringLiteral("beginstudyibtn")), Qt::LeftButton, {},
+                      QPoint(5, 5));
+    QTest::mouseClick(view.Button(QStringLiteral("IBtn1")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(bar->maximum(), 7);
+    EXPECT_EQ(bar->value(), 7);
+    EXPECT_EQ(seconds->text(), QStringLiteral("还剩 7 秒"));
+    window_.threads.Tick(3);
+    EXPECT_EQ(bar->value(), 3);
+    EXPECT_EQ(seconds->text(), QStringLiteral("还剩 3 秒"));
+
+    GetParam().cancel(view);
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_EQ(window_.threads.control->load(), workflow::kCollectMustStop);
+    auto* status = qobject_cast<QLabel*>(view.ControlWidget(QStringLiteral("runstate_lab")));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), QStringLiteral("请在左面遥控器上点击待学习的按键！"));
+    EXPECT_TRUE(window_.dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CaptureCountdown,
+    ::testing::Values(CancelWay{"CancelButton",
+                                [](MainWindowView& view) {
+                                    QTest::mouseClick(view.findChild<QPushButton*>(
+                                                          QStringLiteral("cancelCollectionButton")),
+                                                      Qt::LeftButton);
+                                }},
+                      CancelWay{
+                          "EscapeKey",
+                          [](MainWindowView& view) { QTest::keyClick(&view, Qt::Key_Escape); }}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace kv::app::testing

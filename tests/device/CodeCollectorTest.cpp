@@ -26,12 +26,17 @@ class CodeCollectorTest : public ::testing::Test {
   protected:
     bool Start() {
         // As the window's end handler does first: the slot is free again.
-        return StartCollection(collector, collectControl, CollectorPorts{remote, clock, ui},
-                               [this](std::string collectedCode) {
-                                   collector.reset();
-                                   collected.push_back(std::move(collectedCode));
-                                   endThreads.push_back(std::this_thread::get_id());
-                               });
+        return StartCollection(
+            collector, collectControl, CollectorPorts{remote, clock, ui},
+            [this](std::string collectedCode) {
+                collector.reset();
+                collected.push_back(std::move(collectedCode));
+                endThreads.push_back(std::this_thread::get_id());
+            },
+            [this](int secondsLeft) {
+                ticks.push_back(secondsLeft);
+                tickThreads.push_back(std::this_thread::get_id());
+            });
     }
 
     void RunToEnd() {
@@ -45,6 +50,9 @@ class CodeCollectorTest : public ::testing::Test {
     std::atomic<int> collectControl{kCollectMayRun};
     std::vector<std::string> collected;
     std::vector<std::thread::id> endThreads;
+    // The seconds left as the UI heard them, and where it heard them.
+    std::vector<int> ticks;
+    std::vector<std::thread::id> tickThreads;
     // Last: goes first, while everything it uses is still there.
     std::unique_ptr<CodeCollector> collector;
 };
@@ -147,6 +155,8 @@ struct TimeLimitCase {
     std::chrono::milliseconds pollDuration;
     int polls;
     TimeOfDay endingLook;
+    // The seconds left the UI hears, one for each new whole second a look finds.
+    std::vector<int> ticks;
     // How long entering capture mode takes.
     std::chrono::milliseconds captureModeDuration = 0ms;
 };
@@ -168,23 +178,31 @@ TEST_P(TimeLimitTest, EndsAtTheFirstLookMoreThanSixWholeSecondsOn) {
     ASSERT_FALSE(stamps.empty());
     EXPECT_EQ(stamps.front(), c.start);
     EXPECT_EQ(stamps.back(), c.endingLook);
+    EXPECT_EQ(ticks, c.ticks);
+    EXPECT_EQ(tickThreads, std::vector(ticks.size(), std::this_thread::get_id()));
 }
+
+// From 6 down to 1: the 7 the window shows when it starts the collection, then each second
+// the collector's looks find.
+const std::vector<int> kEveryTick{6, 5, 4, 3, 2, 1};
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, TimeLimitTest,
     ::testing::Values(
         // Polls at :59 and :00 to :05; the look at :06 ends it.
-        TimeLimitCase{"LastSecondOfAMinute", {10, 15, 59}, 0ms, 1000ms, 7, {10, 16, 6}},
-        TimeLimitCase{"FirstSecondOfAMinute", {10, 15, 0}, 0ms, 1000ms, 7, {10, 15, 7}},
-        TimeLimitCase{"AcrossAnHour", {10, 59, 59}, 0ms, 1000ms, 7, {11, 0, 6}},
-        TimeLimitCase{"AcrossMidnight", {23, 59, 58}, 0ms, 1000ms, 7, {0, 0, 5}},
+        TimeLimitCase{"LastSecondOfAMinute", {10, 15, 59}, 0ms, 1000ms, 7, {10, 16, 6}, kEveryTick},
+        TimeLimitCase{"FirstSecondOfAMinute", {10, 15, 0}, 0ms, 1000ms, 7, {10, 15, 7}, kEveryTick},
+        TimeLimitCase{"AcrossAnHour", {10, 59, 59}, 0ms, 1000ms, 7, {11, 0, 6}, kEveryTick},
+        TimeLimitCase{"AcrossMidnight", {23, 59, 58}, 0ms, 1000ms, 7, {0, 0, 5}, kEveryTick},
         // Whole seconds of the stamps count, not the time since the start.
-        TimeLimitCase{"ManyPollsPerSecond", {10, 15, 59}, 0ms, 400ms, 18, {10, 16, 6}},
-        TimeLimitCase{"LateInTheStartSecond", {23, 59, 58}, 900ms, 400ms, 16, {0, 0, 5}},
-        // The limit runs from before capture mode was entered.
-        TimeLimitCase{"SlowCaptureModeCounts", {10, 15, 0}, 0ms, 1000ms, 3, {10, 15, 7}, 4000ms},
+        TimeLimitCase{"ManyPollsPerSecond", {10, 15, 59}, 0ms, 400ms, 18, {10, 16, 6}, kEveryTick},
         TimeLimitCase{
-            "CaptureModeOutlastsTheLimit", {10, 15, 0}, 0ms, 1000ms, 0, {10, 15, 7}, 7000ms}),
+            "LateInTheStartSecond", {23, 59, 58}, 900ms, 400ms, 16, {0, 0, 5}, kEveryTick},
+        // The limit runs from before capture mode was entered.
+        TimeLimitCase{
+            "SlowCaptureModeCounts", {10, 15, 0}, 0ms, 1000ms, 3, {10, 15, 7}, {3, 2, 1}, 4000ms},
+        TimeLimitCase{
+            "CaptureModeOutlastsTheLimit", {10, 15, 0}, 0ms, 1000ms, 0, {10, 15, 7}, {}, 7000ms}),
     test::CaseName());
 
 TEST_F(CodeCollectorTest, EndHandlerWaitsForTheUiLoop) {

@@ -355,6 +355,16 @@ class LearningSteps : public LearningTest {
     void Learn(const char* code, const std::string& capture = RawCapture()) {
         LearnKey(code, capture);
     }
+    void Click(const char* code) { window->OnKeyButtonClicked(Key(code)); }
+    void Tick(int secondsLeft) { threads.Tick(secondsLeft); }
+    void EndCollection(const std::string& capture) { threads.EndCollection(capture); }
+    void Cancel() { window->OnCancelCollectionClicked(); }
+    // The learned key TV/  VOL- clicked, and the operator wants it learned again.
+    void Relearn07WithoutCapture() {
+        dialogs.Answer(DialogAnswer::Yes);
+        Click("07");
+        dialogs.shown.clear();
+    }
     // Learning on, the key learned, the confirmed write failing.
     void LearnedButNotWritten(const char* code) { LearnAndFailToWrite(code); }
     // A learned key clicked again: the operator wants to learn it again.
@@ -513,6 +523,183 @@ TEST_P(NotInRemoteTest, MarksExactlyTheLearnedKeysTheRemoteLacks) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotInRemoteTest, ::testing::ValuesIn(kNotInRemoteCases),
                          test::CaseName());
+
+// The seconds left to press the room remote's key, while a key is collected and only then.
+struct CountdownCase {
+    const char* name;
+    std::function<void(LearningSteps&)> steps;
+    bool shown;
+    int secondsLeft;
+};
+
+class CountdownTest : public LearningSteps {};
+class CountdownCases : public CountdownTest, public ::testing::WithParamInterface<CountdownCase> {};
+
+const CountdownCase kCountdownCases[] = {
+    {"LearningOnWithoutAKey", [](Steps& t) { t.LearnOn(); }, false, 0},
+    {"KeyClicked",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+     },
+     true, 7},
+    {"CollectorCountsDown",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.Tick(6);
+         t.Tick(4);
+     },
+     true, 4},
+    {"CaptureArrived",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.Tick(3);
+         t.EndCollection(RawCapture());
+     },
+     false, 3},
+    {"NothingArrived",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00", "");
+     },
+     false, 7},
+    {"LearningSwitchedOff",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.LearnOn();
+     },
+     false, 7},
+    {"Cancelled",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.Tick(5);
+         t.Cancel();
+     },
+     false, 5},
+    {"CancelledCollectionTicksOn",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.Cancel();
+         t.Tick(2);
+     },
+     false, 7},
+    {"NextKeyAfterACancel",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Click("00");
+         t.Tick(3);
+         t.Cancel();
+         t.EndCollection("");
+         t.Click("04");
+         t.Tick(6);
+     },
+     true, 6},
+};
+
+TEST_P(CountdownCases, ShowsTheSecondsLeftOnlyWhileAKeyIsCollected) {
+    GetParam().steps(*this);
+    const CountdownModel& countdown = Model().captureCountdown;
+    EXPECT_EQ(countdown.Visible(), GetParam().shown);
+    EXPECT_EQ(countdown.SecondsLeft(), GetParam().secondsLeft);
+    EXPECT_EQ(countdown.Seconds(), GetParam().secondsLeft == 0 ? 0 : 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountdownCases, ::testing::ValuesIn(kCountdownCases),
+                         test::CaseName());
+
+// What is left of the collected key after the operator cancels it: learning stays on, the key
+// its look, whatever the cancelled collection brings back is learned for no key, and the next
+// key clicked is collected.
+struct CancelCase {
+    const char* name;
+    const char* cancelled;
+    // The capture the cancelled collection ends with, and whether the next key was clicked
+    // before that end.
+    bool lateCapture;
+    bool nextClickedBeforeTheEnd;
+    KeyStateList shownAfterCancel;
+};
+
+class CancelCases : public CountdownTest, public ::testing::WithParamInterface<CancelCase> {};
+
+const CancelCase kCancelCases[] = {
+    {"EndsEmptyNextClickedAfter", "00", false, false, {"04|1", "07|2"}},
+    {"LateCaptureNextClickedAfter", "00", true, false, {"04|1", "07|2"}},
+    {"LateCaptureNextClickedBefore", "00", true, true, {"04|1", "07|2"}},
+    {"EndsEmptyNextClickedBefore", "00", false, true, {"04|1", "07|2"}},
+    {"RelearnedKeyLooksLearnedAgain", "07", true, false, {"04|1", "07|2"}},
+};
+
+TEST_P(CancelCases, LearningGoesOnAndTheNextKeyIsCollected) {
+    const CancelCase& c = GetParam();
+    LearnOn();
+    if (std::string(c.cancelled) == "07") {
+        Relearn07WithoutCapture();
+    } else {
+        Click(c.cancelled);
+    }
+    Cancel();
+
+    EXPECT_EQ(threads.control->load(), kCollectMustStop);
+    EXPECT_EQ(Model().statusLine.Text(), "请在左面遥控器上点击待学习的按键！");
+    EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("jpgjingtai"));
+    EXPECT_TRUE(Model().hintPicture.Visible());
+    EXPECT_FALSE(Model().learningAnimation.Visible());
+    EXPECT_FALSE(animation.playing);
+    // Still learning: the stop look of the button, the learning panel.
+    EXPECT_FALSE(Model().learnButton.FaceEnabled());
+    EXPECT_TRUE(Model().learningPanel.Visible());
+    EXPECT_EQ(ShownStates(), c.shownAfterCancel);
+    EXPECT_EQ(Key(c.cancelled).FaceEnabled(), std::string(c.cancelled) != "07");
+
+    const std::string late = c.lateCapture ? RawCapture(2) : std::string();
+    if (c.nextClickedBeforeTheEnd) {
+        Click("04");
+        // The cancelled collection holds the slot until it has ended...
+        EXPECT_EQ(threads.collectorStarts, 1);
+        threads.EndCollection(late);
+        // ... and the key waiting for it is collected at once, not asked for again.
+        EXPECT_EQ(threads.collectorStarts, 2);
+    } else {
+        threads.EndCollection(late);
+        EXPECT_EQ(threads.collectorStarts, 1);
+        Click("04");
+        EXPECT_EQ(threads.collectorStarts, 2);
+    }
+    EXPECT_EQ(threads.control->load(), kCollectMayRun);
+    EXPECT_TRUE(encoder.bodies.empty()) << "a cancelled key's capture was converted";
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(Model().statusLine.Text(), "准备学习TV/ VOL+按键， 请发码");
+    EXPECT_TRUE(Model().captureCountdown.Visible());
+
+    threads.EndCollection(RawCapture());
+    EXPECT_EQ(encoder.keyCodes, std::vector<int>{4});
+    EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{Prompt("已接收到遥控器编码！")});
+    EXPECT_EQ(ShownStates(), (KeyStateList{"04|2", "07|2"}));
+    // Only the key learned after the cancel is confirmed and written.
+    dialogs.Answer(DialogAnswer::Yes);
+    LearnOn();
+    EXPECT_EQ(dialogs.shown.at(1), ConfirmLearningQuestion());
+    ASSERT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("04")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CancelCases, ::testing::ValuesIn(kCancelCases), test::CaseName());
+
+TEST_F(CountdownTest, CancelWithoutACollectedKeyChangesNothing) {
+    Cancel();
+    LearnOn();
+    Cancel();
+    EXPECT_EQ(Model().statusLine.Text(), "请在左面遥控器上点击待学习的按键！");
+    EXPECT_TRUE(Model().learningPanel.Visible());
+    EXPECT_EQ(threads.collectorStarts, 0);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
 
 }  // namespace
 }  // namespace kv::workflow::testing

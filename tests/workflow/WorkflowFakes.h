@@ -226,10 +226,11 @@ class FakeThreads final : public WorkerThreads {
         watcher = &events;
     }
     void StopLinkWatcher() override { ++watcherStops; }
-    void StartCollector(std::atomic<int>& collectControl,
+    void StartCollector(std::atomic<int>& collectControl, std::function<void(int)> ticked,
                         std::function<void(std::string)> ended) override {
         ++collectorStarts;
         control = &collectControl;
+        collectorTicked = std::move(ticked);
         collectorEnded = std::move(ended);
     }
     void ReleaseAll() override { ++releases; }
@@ -242,6 +243,11 @@ class FakeThreads final : public WorkerThreads {
         ended(std::move(capture));
     }
     bool CollectionRuns() const { return static_cast<bool>(collectorEnded); }
+    // The running collection's count of the seconds left.
+    void Tick(int secondsLeft) {
+        ASSERT_TRUE(collectorTicked) << "no collection was started";
+        collectorTicked(secondsLeft);
+    }
 
     // The watcher reports its end.
     void EndWatcher(device::LinkWatchEnd why) {
@@ -256,6 +262,7 @@ class FakeThreads final : public WorkerThreads {
     // Who hears the watcher's reports.
     device::LinkEvents* watcher = nullptr;
     std::function<void(std::string)> collectorEnded;
+    std::function<void(int)> collectorTicked;
     std::atomic<int>* control = nullptr;
 };
 
