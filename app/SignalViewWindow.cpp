@@ -17,6 +17,7 @@ namespace kv::app {
 signalplot::PlotInput KeySignalInput(const workflow::MainWindowController& window,
                                      const std::string& code) {
     signalplot::PlotInput input;
+    input.style = window.HowLearnedText(code);
     const std::string* raw = window.Captures().Of(code);
     const auto capture = raw != nullptr ? signalplot::SignalOfRawCapture(*raw) : std::nullopt;
     if (capture) {

@@ -88,9 +88,10 @@ inline std::string FormatHex(std::uint64_t value, int minDigits) {
     return out;
 }
 
-// `value` as a C literal, "0x1F", for messages that name a field's value.
-inline std::string FormatHexLiteral(std::uint64_t value) {
-    return "0x" + FormatHex(value, 1);
+// `value` as a C literal, "0x1F", for messages that name a field's value; at least
+// `minDigits` digits ("0x04" for an address byte with 2).
+inline std::string FormatHexLiteral(std::uint64_t value, int minDigits = 1) {
+    return "0x" + FormatHex(value, minDigits);
 }
 
 // Appends the low byte of `value` as two digits: the byte fields of a key record.

@@ -2,6 +2,7 @@
 
 #include "format/CaptureText.h"
 #include "format/KeyRecord.h"
+#include "inference/KeyFields.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindowController.h"
@@ -84,18 +85,21 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
 
     const Result<std::string> captureText = format::CaptureToHex(collectedCode);
     std::string record;
+    std::string takenBy;
     if (captureText) {
         const int keyCode = PictureIndex(key.code).value_or(0);
         Result<inference::LearnedKey> learned =
             ports_.encoder.EncodeCapture(*captureText, keyCode, state_.appDir);
         if (learned) {
             record = std::move(learned->record);
+            takenBy = std::move(learned->takenBy);
             model_.captureLog.AppendLine(record);
             AppendExplanation(learned->explanation);
         } else {
             AppendExplanation(learned.error());
             record = ConvertExternally(key, *captureText);
             AppendExplanation(ports_.converter.LastExplanation());
+            takenBy = ports_.converter.LastTakenBy();
         }
     }
     if (!IsKeyRecordFor(record, key.code)) {
@@ -117,6 +121,7 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     model_.hintPicture.Show();
     model_.hintPicture.SetPicture(PictureRef::Named(pictures::kIdleHint));
     state_.keyCodeWork = std::move(*merged);
+    RememberHowLearned(key, std::move(takenBy), record);
     // On the disk before anything else can happen: a crash or an unplug
     // from here on loses nothing.
     KeepUnwrittenCodes();
@@ -130,6 +135,19 @@ void MainWindowController::OnCaptureCollected(std::string capture) {
     ShowUnwrittenKeys();
     KeyLeavesQueue();
     UpdateDeleteButtons();
+}
+
+void MainWindowController::RememberHowLearned(const ImageButtonModel& key, std::string takenBy,
+                                              const std::string& record) {
+    if (takenBy.empty()) {
+        takenBy = "external converter";  // a converter that does not say how
+    }
+    HowLearned how{StoredCodeOf(state_.keyCodeWork, key.code).value_or(std::string()),
+                   std::move(takenBy), std::nullopt};
+    how.fields = inference::ReadKeyFields(how.takenBy, record);
+    model_.captureLog.AppendLine("learned " + key.path + ": " +
+                                 inference::DescribeLearnedKey(how.takenBy, record));
+    state_.howLearned[key.code] = std::move(how);
 }
 
 void MainWindowController::AppendExplanation(const std::string& explanation) {

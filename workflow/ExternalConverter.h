@@ -16,6 +16,9 @@ class ExternalConverter {
     // How the last answer came about (or why there was none), for the log; empty when the
     // converter does not say.
     virtual std::string LastExplanation() const { return {}; }
+    // What took the last answer: a style's name ("inferred" for the program's own inference),
+    // or empty when the converter does not say.
+    virtual std::string LastTakenBy() const { return {}; }
 };
 
 // No converter installed: every request gets the empty text.

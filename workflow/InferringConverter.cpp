@@ -16,6 +16,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 std::string InferringConverter::Convert(const std::string& request) {
     explanation_.clear();
+    takenBy_.clear();
     std::string refusal;
     if (external_.Available()) {
         std::string record = external_.Convert(request);
@@ -24,6 +25,7 @@ std::string InferringConverter::Convert(const std::string& request) {
         const Result<format::KeyRecord> read = format::ReadKeyRecord(record);
         if (read) {
             explanation_ = "converted by the external converter";
+            takenBy_ = "external converter";
             return record;
         }
         if (!record.empty()) {
@@ -58,6 +60,7 @@ std::string InferringConverter::Infer(const std::string& request) {
         return {};
     }
     explanation_ = std::move(learned->explanation);
+    takenBy_ = std::move(learned->takenBy);
     return std::move(learned->record);
 }
 

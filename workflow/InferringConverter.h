@@ -18,6 +18,8 @@ class InferringConverter final : public ExternalConverter {
     bool Available() override { return true; }
     std::string Convert(const std::string& request) override;
     std::string LastExplanation() const override { return explanation_; }
+    // "inferred", or "external converter" for the external library's record.
+    std::string LastTakenBy() const override { return takenBy_; }
 
   private:
     // The converter of our own: a style inferred from the capture in the request.
@@ -26,6 +28,7 @@ class InferringConverter final : public ExternalConverter {
     ExternalConverter& external_;
     encoder::EncoderState state_;
     std::string explanation_;
+    std::string takenBy_;
 };
 
 }  // namespace kv::workflow

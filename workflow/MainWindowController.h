@@ -111,6 +111,11 @@ class MainWindowController final : private device::LinkEvents {
     // in the window's own workers (tests and tools).
     device::LinkEvents& LinkReports() { return *this; }
 
+    // How the key's code in the learning table was learned in this run (the style and, where
+    // its fields give them, address and command), in the operator's words, such as
+    // "NEC，地址 0x04，命令 0x08"; empty when it was not learned in this run.
+    std::string HowLearnedText(std::string_view code) const;
+
     // Exposed for tests and the tools: identification on its own.
     void IdentifyRemote();
     bool LoadPictures();
@@ -162,8 +167,12 @@ class MainWindowController final : private device::LinkEvents {
     std::string ConvertExternally(ImageButtonModel& key, std::string captureText);
     void KeyNotRecognised(ImageButtonModel& key);
     void DiscardLearningRun();
-    // Marks the learned keys whose code the remote does not hold yet, and only those.
+    // Marks the learned keys whose code the remote does not hold yet, and only those; every
+    // learned key's tooltip says how it was learned and whether it is in the remote yet.
     void ShowUnwrittenKeys();
+    // Keeps how the key's new code was learned, and logs it.
+    void RememberHowLearned(const ImageButtonModel& key, std::string takenBy,
+                            const std::string& record);
 
     void DeleteKey(ImageButtonModel& key);
     enum class WriteResult { Written, Failed, Refused };

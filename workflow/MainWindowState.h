@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "device/CodeCollector.h"
+#include "inference/KeyFields.h"
 #include "workflow/ImageButtonModel.h"
 #include "workflow/KeyStates.h"
 
@@ -73,6 +77,14 @@ enum class Collection {
     Cancelled,
 };
 
+// How a key was learned in this run of the program, kept with the code it describes so that
+// it is told only while the learning table still holds that code.
+struct HowLearned {
+    std::string storedCode;  // StoredCodeOf the learning table, as it was learned
+    std::string takenBy;     // the style's name, "inferred", or "external converter"
+    std::optional<inference::KeyFields> fields;
+};
+
 // The state the main window shares between start-up, the link watcher and
 // the learning workflow. Everything except `collectControl` is touched on the
 // UI thread only.
@@ -107,6 +119,8 @@ struct MainWindowState {
 
     KeyStateList keyStates;
     KeyStateList keyStateBackups;
+    // By key code.
+    std::map<std::string, HowLearned, std::less<>> howLearned;
 };
 
 }  // namespace kv::workflow

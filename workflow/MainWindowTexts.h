@@ -70,6 +70,11 @@ inline constexpr const char* kTableInvalid = "按键编码表数据有误，未�
 
 // The tooltip of a learned key whose code is not in the remote yet.
 inline constexpr const char* kKeyNotInRemote = "已学习，尚未写入遥控器";
+// The tooltip's line of how a key was learned, before the style's name; the signal view
+// names the style with the same words.
+inline constexpr const char* kLearnedWith = "编码格式：";
+inline constexpr const char* kAddress = "，地址 ";
+inline constexpr const char* kCommand = "，命令 ";
 
 // Deleting.
 inline constexpr const char* kStopLearningFirstToDelete = "现在正在学习状态，要删除请先停止学习！";

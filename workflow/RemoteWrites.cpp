@@ -2,6 +2,7 @@
 #include <optional>
 #include <string_view>
 
+#include "inference/KeyFields.h"
 #include "workflow/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/KeyStates.h"
@@ -34,14 +35,48 @@ MainWindowController::WriteResult MainWindowController::WriteTable(const std::st
     return WriteResult::Written;
 }
 
+namespace {
+
+bool ShownAsLearned(const KeyStateList& keyStates, std::string_view code) {
+    return std::any_of(keyStates.begin(), keyStates.end(), [code](const std::string& entry) {
+        return EntryCode(entry) == code && IsLearnedState(EntryState(entry));
+    });
+}
+
+}  // namespace
+
+std::string MainWindowController::HowLearnedText(std::string_view code) const {
+    // Told only while the key is shown learned and the learning table still holds the code
+    // it describes: a key deleted, declined or learned again has another story.
+    const auto found = state_.howLearned.find(code);
+    if (found == state_.howLearned.end() || !ShownAsLearned(state_.keyStates, code) ||
+        StoredCodeOf(state_.keyCodeWork, code) != found->second.storedCode) {
+        return {};
+    }
+    const HowLearned& how = found->second;
+    std::string text = how.takenBy;
+    if (how.fields) {
+        text += texts::kAddress + inference::FormatFieldValue(how.fields->address) +
+                texts::kCommand + inference::FormatFieldValue(how.fields->command);
+    }
+    return text;
+}
+
 void MainWindowController::ShowUnwrittenKeys() {
     const std::vector<std::string> pending =
         KeysNotInRemote(state_.keyStates, state_.keyCodeWork, state_.remoteTable);
     for (ImageButtonModel* key : model_.KeyButtons()) {
         const bool notInRemote =
             std::find(pending.begin(), pending.end(), key->code) != pending.end();
-        if (key->NotInRemote() != notInRemote) {
-            key->hint = notInRemote ? texts::kKeyNotInRemote : "";
+        std::string hint;
+        if (const std::string how = HowLearnedText(key->code); !how.empty()) {
+            hint = texts::kLearnedWith + how;
+        }
+        if (notInRemote) {
+            hint += (hint.empty() ? "" : "\n") + std::string(texts::kKeyNotInRemote);
+        }
+        if (key->NotInRemote() != notInRemote || key->hint != hint) {
+            key->hint = std::move(hint);
             key->SetNotInRemote(notInRemote);
         }
     }

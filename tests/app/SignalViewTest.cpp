@@ -83,6 +83,8 @@ TEST(SignalViewTest, AKeysSignalIsItsLastCaptureAndItsLearnedRecordsReplay) {
     EXPECT_EQ(learned.capture.frames.size(), 3U);
     EXPECT_EQ(learned.carrierHz, 38000);
     EXPECT_TRUE(learned.Faithful());
+    // The style that took the capture, as the encoder named it.
+    EXPECT_EQ(learned.style, "scripted");
 
     // A key without capture or record says so in both lanes.
     const signalplot::PlotInput none = KeySignalInput(window.Window(), "04");
@@ -90,6 +92,7 @@ TEST(SignalViewTest, AKeysSignalIsItsLastCaptureAndItsLearnedRecordsReplay) {
     EXPECT_TRUE(none.replayed.empty());
     EXPECT_EQ(none.captureMissing, "本次运行没有收到该按键的信号");
     EXPECT_EQ(none.replayMissing, "该按键没有学习到的编码");
+    EXPECT_EQ(none.style, "");
 
     // A capture no style takes is kept, so the operator can see why it failed.
     window.encoder.reply = nullptr;

@@ -108,7 +108,9 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     EXPECT_TRUE(Model().hintPicture.Visible());
     EXPECT_EQ(Model().hintPicture.Picture(), PictureRef::Named("gifquillon"));
     EXPECT_EQ(Model().captureLog.Lines(),
-              (std::vector<std::string>{RawCapture(), KeyRecord("00"), "code style: scripted"}));
+              (std::vector<std::string>{RawCapture(), KeyRecord("00"), "code style: scripted",
+                                        "learned TV/POWER: scripted"}));
+    EXPECT_EQ(Key("00").hint, "编码格式：scripted\n已学习，尚未写入遥控器");
     // Nothing reaches the remote before learning is switched off.
     EXPECT_TRUE(remote.writes.empty());
 
@@ -181,7 +183,8 @@ TEST_F(LearningTest, ConverterIsAskedWhenNoStyleFits) {
     EXPECT_EQ(converter.requests, std::vector<std::string>{request});
     EXPECT_EQ(Model().captureLog.Lines(),
               (std::vector<std::string>{RawCapture(), "no style fits", captureText, request,
-                                        request, KeyRecord("04"), KeyRecord("04")}));
+                                        request, KeyRecord("04"), KeyRecord("04"),
+                                        "learned TV/ VOL+: external converter"}));
     EXPECT_EQ(ShownStates(), (KeyStateList{"04|2", "07|2"}));
 }
 
@@ -365,6 +368,13 @@ class LearningSteps : public LearningTest {
         Click("07");
         dialogs.shown.clear();
     }
+    // No style of the library takes the capture; the program's converter infers one.
+    void ConverterInfers() {
+        encoder.reply = nullptr;
+        converter.installed = true;
+        converter.reply = KeyRecord("00");
+        converter.takenBy = "inferred";
+    }
     // Learning on, the key learned, the confirmed write failing.
     void LearnedButNotWritten(const char* code) { LearnAndFailToWrite(code); }
     // A learned key clicked again: the operator wants to learn it again.
@@ -399,9 +409,9 @@ class LearningSteps : public LearningTest {
         for (const ImageButtonModel* key : Model().KeyButtons()) {
             if (key->NotInRemote()) {
                 marked.push_back(key->code);
-                EXPECT_EQ(key->hint, "已学习，尚未写入遥控器") << key->code;
+                EXPECT_TRUE(key->hint.ends_with("已学习，尚未写入遥控器")) << key->code;
             } else {
-                EXPECT_EQ(key->hint, "") << key->code;
+                EXPECT_EQ(key->hint.find("尚未写入"), std::string::npos) << key->code;
             }
         }
         return marked;
@@ -700,6 +710,65 @@ TEST_F(CountdownTest, CancelWithoutACollectedKeyChangesNothing) {
     EXPECT_EQ(threads.collectorStarts, 0);
     EXPECT_TRUE(dialogs.shown.empty());
 }
+
+// After a key is learned its tooltip says what took it, for as long as the learning table holds
+// that code: the encoder's style, or what the converter says took it.
+struct HowLearnedCase {
+    const char* name;
+    std::function<void(LearningSteps&)> steps;
+    std::string hint00;   // TV/POWER's tooltip
+    std::string shown00;  // what the signal view names as its style
+};
+
+class HowLearnedCases : public LearningSteps,
+                        public ::testing::WithParamInterface<HowLearnedCase> {};
+
+const HowLearnedCase kHowLearnedCases[] = {
+    {"NotLearned", [](Steps& t) { t.LearnOn(); }, "", ""},
+    {"EncoderStyle",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+     },
+     "编码格式：scripted\n已学习，尚未写入遥控器", "scripted"},
+    {"InferredByTheConverter",
+     [](Steps& t) {
+         t.ConverterInfers();
+         t.LearnOn();
+         t.Learn("00");
+     },
+     "编码格式：inferred\n已学习，尚未写入遥控器", "inferred"},
+    {"Written",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+         t.Off(DialogAnswer::Yes, true);
+     },
+     "编码格式：scripted", "scripted"},
+    {"Declined",
+     [](Steps& t) {
+         t.LearnOn();
+         t.Learn("00");
+         t.Off(DialogAnswer::No, true);
+     },
+     "", ""},
+    {"DeletedAfterAFailedWrite",
+     [](Steps& t) {
+         t.LearnedButNotWritten("00");
+         t.DeleteModeToggle(false);
+         t.Delete("00", false);
+     },
+     "", ""},
+};
+
+TEST_P(HowLearnedCases, TooltipSaysWhatTookTheKey) {
+    GetParam().steps(*this);
+    EXPECT_EQ(Key("00").hint, GetParam().hint00);
+    EXPECT_EQ(window->HowLearnedText("00"), GetParam().shown00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HowLearnedCases, ::testing::ValuesIn(kHowLearnedCases),
+                         test::CaseName());
 
 }  // namespace
 }  // namespace kv::workflow::testing

@@ -184,7 +184,10 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     // learning remote once it listens: the collection runs until its end is
     // handled.
     void Learn(const char* code, std::uint32_t command) {
-        operator_->PressWhenListening({IrProtocol::Nec, kRoomTvAddress, command});
+        LearnPress(code, {IrProtocol::Nec, kRoomTvAddress, command});
+    }
+    void LearnPress(const char* code, test::RoomRemoteOperator::Press press) {
+        operator_->PressWhenListening(press);
         const std::size_t before = dialogs.shown.size();
         window->OnKeyButtonClicked(Key(code));
         // Until the collection's end has been handled: it always shows a
@@ -544,6 +547,62 @@ INSTANTIATE_TEST_SUITE_P(
                       [](VirtualRemoteScenarioTest& test) {
                           static_cast<UnwrittenLearnedCodes&>(test).Killed();
                       }}),
+    test::CaseName());
+
+// The room remote's protocol, as the style that takes it names it, with the address and command
+// that its frame carries: in the log line and the tooltip of the key learned.
+struct TakenByCase {
+    const char* name;
+    test::RoomRemoteOperator::Press press;
+    const char* style;
+    const char* fields;  // as the tooltip gives them
+};
+
+class LearnedKeySaysWhatTookIt : public VirtualRemoteScenarioTest,
+                                 public ::testing::WithParamInterface<TakenByCase> {};
+
+TEST_P(LearnedKeySaysWhatTookIt, InItsLogLineAndTooltip) {
+    const TakenByCase& c = GetParam();
+    StartWindow();
+    window->OnLearnButtonClicked();
+    LearnPress("00", c.press);
+    const std::string fields = c.fields;
+    const std::string how = std::string(c.style) + fields;
+    EXPECT_EQ(Key("00").hint, "编码格式：" + how + "\n已学习，尚未写入遥控器");
+    EXPECT_EQ(window->HowLearnedText("00"), how);
+    const auto& lines = Model().captureLog.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with(std::string("learned TV/POWER: ") + c.style))
+        << lines.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, LearnedKeySaysWhatTookIt,
+    ::testing::Values(
+        TakenByCase{"Nec", {IrProtocol::Nec, 0x20, 0x0C}, "NEC", "，地址 0x20，命令 0x0C"},
+        TakenByCase{"NecExtended",
+                    {IrProtocol::NecExtended, 0x1A0B, 0x45},
+                    "NEC",
+                    "，地址 0x1A0B，命令 0x45"},
+        TakenByCase{"Samsung32",
+                    {IrProtocol::Samsung32, 0x07, 0x02},
+                    "Samsung32",
+                    "，地址 0x07，命令 0x02"},
+        TakenByCase{
+            "Sony12", {IrProtocol::Sony12, 0x01, 0x15}, "Sony SIRC12", "，地址 0x01，命令 0x15"},
+        TakenByCase{
+            "Sony15", {IrProtocol::Sony15, 0x97, 0x30}, "Sony SIRC15", "，地址 0x97，命令 0x30"},
+        TakenByCase{"Sony20",
+                    {IrProtocol::Sony20, 0x1A0B, 0x15},
+                    "Sony SIRC20",
+                    "，地址 0x1A0B，命令 0x15"},
+        TakenByCase{"Rc5", {IrProtocol::Rc5, 0x05, 0x35}, "RC5", "，地址 0x05，命令 0x35"},
+        TakenByCase{"Rc5Extended", {IrProtocol::Rc5, 0x1F, 0x7F}, "RC5", "，地址 0x1F，命令 0x7F"},
+        TakenByCase{
+            "Rc6", {IrProtocol::Rc6Mode0, 0x04, 0x0C}, "RC6 mode 0", "，地址 0x04，命令 0x0C"},
+        TakenByCase{"Jvc", {IrProtocol::Jvc, 0x03, 0x17}, "JVC", "，地址 0x03，命令 0x17"},
+        // A style whose data fields are not known: its name alone.
+        TakenByCase{"Panasonic", {IrProtocol::Panasonic, 0x4004, 0x3D}, "Panasonic", ""}),
     test::CaseName());
 
 }  // namespace

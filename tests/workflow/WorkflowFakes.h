@@ -213,8 +213,10 @@ class FakeConverter final : public ExternalConverter {
         requests.push_back(request);
         return reply;
     }
+    std::string LastTakenBy() const override { return takenBy; }
     bool installed = false;
     std::string reply;
+    std::string takenBy;
     std::vector<std::string> requests;
 };
 
