@@ -1,6 +1,8 @@
 // kvlearn_tour: the whole program on a fresh virtual remote, driven through
 // mouse clicks on its windows under a real X server (run it with xvfb-run).
-// It learns TV/POWER from the virtual room remote, confirms the write, shows
+// It gives up a key with Esc while it is collected, learns TV/POWER from the
+// virtual room remote (its tooltip saying what took it), fails to write it
+// with the remote's write fault on and writes it at the next try, shows
 // delete mode, starts the program again to see the key learned, saves its
 // table and clones it into three new remotes; then learns TV/ VOL+ on the
 // last of them, unplugs it and closes, and at the next start gets the offer
@@ -8,6 +10,7 @@
 // folder given as its argument.
 #include <QLabel>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "device/Clock.h"
 #include "device/VirtualRemote.h"
@@ -36,10 +39,67 @@ void Screenshot(Program& program, const QDir& folder, const char* name, bool wit
     SaveScreenArea(WindowsArea(program, withPanel, withTools), folder, name);
 }
 
+using kv::app::ImageButton;
+
+QString StatusLine(Program& program) {
+    return qobject_cast<QLabel*>(program.View().ControlWidget(QStringLiteral("runstate_lab")))
+        ->text();
+}
+
+// A key clicked by mistake: given up with Esc while the remote listens for it.
+bool CancelWithEscape(Program& program) {
+    Click(program.View().Button("IBtn3"), "TV/ AV/TV");
+    WaitUntilListening(program);
+    std::printf("press Esc\n");
+    QTest::keyClick(&program.View(), Qt::Key_Escape);
+    const bool cancelled = QTest::qWaitFor([&] {
+        return StatusLine(program) == QStringLiteral("请在左面遥控器上点击待学习的按键！") &&
+               !program.View().ControlWidget(QStringLiteral("captureCountdown"))->isVisible();
+    });
+    std::printf("  %s; TV/ AV/TV shows %s\n", qPrintable(StatusLine(program)),
+                KeyFace(program, "IBtn3").c_str());
+    return cancelled && KeyFace(program, "IBtn3") != "selectedPics[2]";
+}
+
+// The learned key's tooltip: what took its code, and that the remote does not hold it yet.
+void ShowTooltip(Program& program, const QDir& shots) {
+    ImageButton* key = program.View().Button("IBtn1");
+    std::printf("  TV/POWER's tooltip: %s\n", qPrintable(key->toolTip()));
+    QToolTip::showText(key->mapToGlobal(QPoint(key->width() / 2, key->height())), key->toolTip(),
+                       key);
+    Screenshot(program, shots, "learned-tooltip");
+    QToolTip::hideText();
+}
+
+// Learning switched off with the remote's write fault on: the write fails and the key keeps
+// the mark of a key the remote does not hold; switched on and off again with the fault off,
+// the write goes through and the mark goes.
+bool FailWriteThenWrite(Program& program, const QDir& shots) {
+    ImageButton* key = program.View().Button("IBtn1");
+    program.Virtual()->SetFailing(kv::device::RemoteOperation::TableWrite, true);
+    Click(program.View().Button("beginstudyibtn"), "停止学习 (写入按键编码表失败 on)");
+    QTest::qWait(500);
+    const bool markedAfterFailure = key->Model().NotInRemote();
+    std::printf("  after the failed write TV/POWER is %s\n",
+                markedAfterFailure ? "marked not in the remote" : "NOT marked");
+    Screenshot(program, shots, "write-failed");
+    program.Virtual()->SetFailing(kv::device::RemoteOperation::TableWrite, false);
+    Click(program.View().Button("beginstudyibtn"), "开始学习");
+    Click(program.View().Button("beginstudyibtn"), "停止学习");
+    const bool written = QTest::qWaitFor([&] { return !key->Model().NotInRemote(); }, 5000);
+    std::printf("  after the second write TV/POWER is %s\n",
+                written ? "in the remote" : "STILL marked");
+    return markedAfterFailure && written;
+}
+
 bool Learn(Program& program, const QDir& shots) {
     Click(program.View().Button("beginstudyibtn"), "开始学习");
     Screenshot(program, shots, "learning");
+    const bool cancelled = CancelWithEscape(program);
     Click(program.View().Button("IBtn1"), "TV/POWER");
+    WaitUntilListening(program);
+    // A second of the seven gone, as the count shows.
+    QTest::qWait(1300);
     Screenshot(program, shots, "collecting", true);
 
     std::printf("press the room remote's POWER key (nec, address 04, command 08)\n");
@@ -51,9 +111,9 @@ bool Learn(Program& program, const QDir& shots) {
         QTest::qWaitFor([&] { return KeyFace(program, "IBtn1") == "learnedPics[0]"; }, 10000);
     std::printf("  TV/POWER shows %s\n", KeyFace(program, "IBtn1").c_str());
     Screenshot(program, shots, "learned", true);
-    Click(program.View().Button("beginstudyibtn"), "停止学习");
-    QTest::qWait(500);
-    return learned;
+    ShowTooltip(program, shots);
+    const bool written = FailWriteThenWrite(program, shots);
+    return cancelled && learned && written;
 }
 
 QPushButton* Button(QWidget* window, const char* name) {
