@@ -6,7 +6,6 @@
 // with the remote's pauses taken out, what the clone adds to the remote's
 // own transfer time (backup, journal, comparison, the flash file's syncs).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,18 +13,12 @@
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
 #include "provisioning/TableWriter.h"
+#include "tests/support/ScratchFolder.h"
 #include "workflow/KeyCodeTable.h"
 
 namespace {
 
 using namespace kv;
-
-std::filesystem::path ScratchFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "kvlearn-bench-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
-                                                : std::filesystem::path();
-}
 
 provisioning::TableFile LearnedTableFile() {
     const std::string table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(),
@@ -49,7 +42,8 @@ class NoPauseClock final : public device::Clock {
 
 template <typename ClockType>
 void BM_CloneOneRemote(benchmark::State& state) {
-    const std::filesystem::path folder = ScratchFolder();
+    const test::ScratchFolder scratch("kvlearn-bench");
+    const std::filesystem::path& folder = scratch.Path();
     ClockType clock;
     provisioning::SystemWallClock wallClock;
     auto remote = device::VirtualRemote::Open(folder / "virtual-remote", clock).remote;
@@ -57,7 +51,7 @@ void BM_CloneOneRemote(benchmark::State& state) {
     provisioning::BackupStore backups(folder / "backups");
     provisioning::ProvisioningPorts ports{*remote, *journal, backups, wallClock, "bench"};
     const provisioning::TableFile source = LearnedTableFile();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         state.PauseTiming();
         remote->PlugInAnother();
         state.ResumeTiming();
@@ -67,7 +61,6 @@ void BM_CloneOneRemote(benchmark::State& state) {
             break;
         }
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_CloneOneRemote<device::SystemClock>)
     ->Name("BM_CloneOneRemote/remote_pauses")
@@ -79,8 +72,8 @@ BENCHMARK(BM_CloneOneRemote<NoPauseClock>)
     ->UseRealTime();
 
 void BM_JournalEntry(benchmark::State& state) {
-    const std::filesystem::path folder = ScratchFolder();
-    auto journal = provisioning::SqliteJournal::Open(folder / "journal.sqlite").journal;
+    const test::ScratchFolder scratch("kvlearn-bench");
+    auto journal = provisioning::SqliteJournal::Open(scratch.Path() / "journal.sqlite").journal;
     const provisioning::JournalEntry entry{0,
                                            "2026-12-11T08:00:00Z",
                                            "KV R207A VIRTUAL 000001",
@@ -92,11 +85,10 @@ void BM_JournalEntry(benchmark::State& state) {
                                            "started",
                                            "bench",
                                            "backup /tmp/x.json"};
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto added = journal->Add(entry);
         benchmark::DoNotOptimize(added.id);
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_JournalEntry)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

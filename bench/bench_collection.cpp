@@ -5,7 +5,6 @@
 // in percent of one core.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +14,7 @@
 
 #include "device/CodeCollector.h"
 #include "device/VirtualRemote.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestDispatcher.h"
 
 namespace {
@@ -30,26 +30,26 @@ double ProcessCpuSeconds() {
 }
 
 void SevenSecondCollection(benchmark::State& state) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("kv-bench-collection-" + std::to_string(getpid()));
+    const kv::test::ScratchFolder folder("kv-bench-collection");
     kv::device::SystemClock clock;
     kv::device::TransferTimes times;
     times.capturePoll = std::chrono::milliseconds(state.range(0));
-    auto opened =
-        kv::device::VirtualRemote::Open(folder, clock, kv::device::DefaultRemoteIdentity(), times);
+    auto opened = kv::device::VirtualRemote::Open(folder.Path(), clock,
+                                                  kv::device::DefaultRemoteIdentity(), times);
     if (!opened.remote) {
         state.SkipWithError("the virtual remote cannot be opened");
         return;
     }
     kv::test::TestDispatcher ui;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         std::atomic<int> collectControl{kv::device::kCollectMayRun};
         std::unique_ptr<CodeCollector> collector;
         bool ended = false;
         const double cpuBefore = ProcessCpuSeconds();
         const auto wallBefore = std::chrono::steady_clock::now();
         kv::device::StartCollection(collector, collectControl,
-                                    CollectorPorts{*opened.remote, clock, ui}, [&](std::string) {
+                                    CollectorPorts{*opened.remote, clock, ui},
+                                    [&](const std::string&) {
                                         collector.reset();
                                         ended = true;
                                     });
@@ -61,9 +61,6 @@ void SevenSecondCollection(benchmark::State& state) {
         state.counters["cpu_percent"] = 100.0 * (ProcessCpuSeconds() - cpuBefore) / wall.count();
         state.counters["seconds"] = wall.count();
     }
-    opened.remote.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 // The virtual remote's own poll time (5 ms), and a faster one.

@@ -103,7 +103,7 @@ void BM_CorpusLibraryHeld(benchmark::State& state) {
     const std::vector<const PreparedCapture*> captures = Selected(corpus, state.range(0) != 0);
     kv::encoder::EncoderState encoderState;
     std::size_t recognised = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         recognised = 0;
         for (const PreparedCapture* capture : captures) {
             const auto encoded =
@@ -127,7 +127,7 @@ void BM_CorpusProgramEncoder(benchmark::State& state) {
     const std::vector<const PreparedCapture*> captures = Selected(corpus, state.range(0) != 0);
     kv::workflow::LibraryKeyRecordEncoder encoder;
     std::size_t recognised = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         recognised = 0;
         for (const PreparedCapture* capture : captures) {
             recognised += encoder.Encode(capture->body, kKeyCode, folder) ? 1 : 0;
@@ -155,7 +155,7 @@ void BM_LearnOneCapture(benchmark::State& state) {
     kv::workflow::LibraryKeyRecordEncoder encoder;
     std::size_t next = 0;
     std::size_t merged = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const PreparedCapture& capture = corpus.captures[next];
         next = (next + 1) % corpus.captures.size();
         const auto text = kv::format::CaptureToHex(capture.raw);

@@ -26,7 +26,7 @@ template <std::string (*Decode)(std::string_view, const SymbolTimingTable&)>
 void BM_Decode(benchmark::State& state) {
     const std::string rest = NecFrameRest();
     const SymbolTimingTable table = NecTable();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(Decode(rest, table));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * rest.size()));

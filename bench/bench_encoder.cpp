@@ -1,5 +1,4 @@
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -7,6 +6,7 @@
 #include "codestyle/CodeStyleLibraryWriter.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "tests/encoder/NecStyle.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -40,9 +40,8 @@ CodeStyleList LibraryOf64() {
 }
 
 void BM_EncodeLearnedCodeNec64Styles(benchmark::State& state) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("kv-bench-encoder-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const kv::test::ScratchFolder scratch("kv-bench-encoder");
+    const std::filesystem::path& folder = scratch.Path();
     const std::string file = (folder / kv::encoder::kCodeStyleLibraryFileName).string();
     if (!kv::codestyle::WriteCodeStyleLibrary(file, LibraryOf64())) {
         state.SkipWithError("cannot write the library");
@@ -51,7 +50,7 @@ void BM_EncodeLearnedCodeNec64Styles(benchmark::State& state) {
     const std::string body = kv::encoder::testing::NecCaptureBody();
     kv::encoder::EncoderState encoderState;
     std::string record;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         record = kv::encoder::EncodeLearnedCode(body, 0x1C, folder, encoderState)
                      .value_or(kv::encoder::EncodedKey{})
                      .record;
@@ -60,7 +59,6 @@ void BM_EncodeLearnedCodeNec64Styles(benchmark::State& state) {
     if (record != kv::encoder::testing::kNecRecordKey1C) {
         state.SkipWithError("the NEC style was not the one encoded");
     }
-    std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(BM_EncodeLearnedCodeNec64Styles)->Unit(benchmark::kMicrosecond);

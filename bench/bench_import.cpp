@@ -14,7 +14,7 @@ void ImportManyFrames(benchmark::State& state) {
         text += "+560 -20000 ";
     }
     text += "+560";
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto imported =
             kv::format::ParseMeasuredSignal(text, kv::format::TimingFormat::Timings);
         benchmark::DoNotOptimize(kv::format::CaptureWordsFromSignal(imported->durationsUs,

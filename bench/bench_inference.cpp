@@ -41,7 +41,7 @@ void BM_InferKeyRecord(benchmark::State& state, kv::device::IrProtocol protocol,
     const Capture capture = Synthesised(protocol, frames);
     kv::encoder::EncoderState encoderState;
     kv::Result<kv::inference::InferredKeyRecord> inferred = kv::Fail("not run");
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         inferred =
             kv::inference::InferKeyRecord(capture.body, capture.carrierKHz, 0x1C, encoderState);
         benchmark::DoNotOptimize(inferred);

@@ -45,7 +45,7 @@ void CaptureToSvg(benchmark::State& state) {
     }
     std::size_t bytes = 0;
     std::size_t durations = 0;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         const auto capture = SignalOfRawCapture(raw);
         PlotInput input;
         input.captured = capture->durationsUs;
@@ -72,7 +72,7 @@ void ZoomedPicture(benchmark::State& state) {
     PlotView view = FullView(plot, 1400, 320);
     view.fromUs = plot.endUs / 2;
     view.toUs = view.fromUs + 30000;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(DrawSignalPlot(plot, view, {}).traces.size());
     }
 }

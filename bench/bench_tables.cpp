@@ -39,7 +39,7 @@ std::string FullCapture() {
 
 void BM_CaptureToHex(benchmark::State& state) {
     const std::string raw = FullCapture();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(CaptureToHex(raw));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -69,10 +69,10 @@ void BM_MergeKeyRecordInto40Keys(benchmark::State& state) {
         table = MergeKeyRecord(table, KeyRecord(key)).value_or(table);
     }
     const std::string record = KeyRecord(20);
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(MergeKeyRecord(table, record));
     }
-    state.counters["tableBytes"] = static_cast<double>(table.size() / 2);
+    state.counters["tableBytes"] = static_cast<double>(table.size()) / 2.0;
 }
 BENCHMARK(BM_MergeKeyRecordInto40Keys);
 

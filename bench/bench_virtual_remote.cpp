@@ -2,7 +2,6 @@
 // pauses it makes on purpose: synthesising a key press, an empty capture
 // poll (the collector makes one after another), and saving the flash.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +9,7 @@
 #include "device/FactoryTable.h"
 #include "device/SignalSynthesiser.h"
 #include "device/VirtualRemote.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -21,25 +21,6 @@ class NoWaitClock final : public Clock {
     void Pause(std::chrono::milliseconds) override {}
 };
 
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "bench-remote-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
-
 constexpr TransferTimes kNoTransferTime{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                         std::chrono::milliseconds(0)};
 
@@ -49,7 +30,7 @@ void BM_SynthesiseCapture(benchmark::State& state) {
     const SignalRequest request{protocol, limits.maxAddress, limits.maxCommand,
                                 static_cast<int>(state.range(1)), false};
     ReceiverModel receiver;
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         receiver.seed++;
         benchmark::DoNotOptimize(SynthesiseCapture(request, receiver));
     }
@@ -60,25 +41,25 @@ BENCHMARK(BM_SynthesiseCapture)
                    {1, 30}});
 
 void BM_EmptyCapturePoll(benchmark::State& state) {
-    ScratchFolder folder;
+    const kv::test::ScratchFolder folder("bench-remote");
     NoWaitClock clock;
     const auto remote =
         VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
     remote->SetCodeCarrierWave();
     std::string buffer(kCaptureSize, '\0');
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(remote->RCollectCodeInfo(buffer.data()));
     }
 }
 BENCHMARK(BM_EmptyCapturePoll);
 
 void BM_DeliveredCapture(benchmark::State& state) {
-    ScratchFolder folder;
+    const kv::test::ScratchFolder folder("bench-remote");
     NoWaitClock clock;
     const auto remote =
         VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
     std::string buffer(kCaptureSize, '\0');
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         remote->SetCodeCarrierWave();
         (void)remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08);
         benchmark::DoNotOptimize(remote->RCollectCodeInfo(buffer.data()));
@@ -88,12 +69,12 @@ BENCHMARK(BM_DeliveredCapture);
 
 // Dominated by the two flushes to the disk that make the save crash-safe.
 void BM_FlashWrite(benchmark::State& state) {
-    ScratchFolder folder;
+    const kv::test::ScratchFolder folder("bench-remote");
     NoWaitClock clock;
     const auto remote =
         VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
     const std::string table = FactoryKeyCodeTable();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto _ : state) {
         benchmark::DoNotOptimize(remote->WCodeDataKVHOTEL(table.c_str()));
     }
 }

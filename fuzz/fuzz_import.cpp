@@ -17,7 +17,7 @@ constexpr kv::format::TimingFormat kFormats[] = {
 
 // An overflow chunk and a mark word of the longest duration, less the receiver's stretch.
 constexpr double kLongestCapturedMarkUs =
-    2 * kv::format::kCaptureOverflowChunk / kv::format::kCaptureUnitsPerMicrosecond -
+    2.0 * kv::format::kCaptureOverflowChunk / kv::format::kCaptureUnitsPerMicrosecond -
     kv::format::kCaptureMarkExtensionUs;
 
 }  // namespace
@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first token of the body is the first mark as received, in whole microseconds, as far
     // as the remote's two capture words for a mark hold it.
     std::vector<double> whole;
+    whole.reserve(durations.size());
     for (const double duration : durations) {
         whole.push_back(std::nearbyint(duration));
     }

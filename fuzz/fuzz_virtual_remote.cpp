@@ -1,8 +1,6 @@
 // The virtual remote's files (flash, identity, switches), as anything may have left them: the
 // remote opens, its flash is a table it may hold, and an identity file over its limit is not
 // read.
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
 #include "fuzz/FuzzCheck.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -20,16 +19,13 @@ class StillClock final : public kv::device::Clock {
     void Pause(std::chrono::milliseconds) override {}
 };
 
+// One folder for the whole run, removed when the program ends; each input fills it anew.
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kv-fuzz-remote-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    static const kv::test::ScratchFolder folder("kv-fuzz-remote");
+    if (folder.Path().empty()) {
+        std::abort();
+    }
+    return folder.Path();
 }
 
 void Write(const std::filesystem::path& file, std::string_view text) {

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+
+#include "tests/support/ScratchFolder.h"
 
 namespace kv::test {
 
@@ -12,29 +13,19 @@ namespace kv::test {
 // holds when the test ends.
 class TemporaryFolder {
   public:
-    explicit TemporaryFolder(const std::string& prefix = "kvlearn") {
-        std::string pattern =
-            (std::filesystem::path(testing::TempDir()) / (prefix + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        } else {
+    explicit TemporaryFolder(const std::string& prefix = "kvlearn")
+        : folder_(prefix, testing::TempDir()) {
+        if (folder_.Path().empty()) {
             // Without it the test would write wherever an empty path leads.
-            ADD_FAILURE() << "cannot make a temporary folder " << pattern;
+            ADD_FAILURE() << "cannot make a temporary folder " << prefix << " under "
+                          << testing::TempDir();
         }
     }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return folder_.Path(); }
 
   private:
-    std::filesystem::path path_;
+    ScratchFolder folder_;
 };
 
 }  // namespace kv::test

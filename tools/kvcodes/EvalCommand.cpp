@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -155,7 +156,7 @@ class Evaluator {
         const std::vector<double> received = corpus::ReceivedDurations(capture);
         captured.reserve(received.size());
         for (const double d : received) {
-            captured.push_back(static_cast<std::int64_t>(d + 0.5));
+            captured.push_back(std::llround(d));
         }
         outcome.failure = codestyle::CompareFirstFrameAndRepeat(captured, replay);
         return outcome;
@@ -174,6 +175,7 @@ std::string Percent(int part, int whole) {
 
 std::string TopStyles(const LabelCounts& counts, const codestyle::CodeStyleList& library) {
     std::vector<std::pair<int, std::string>> ranked;
+    ranked.reserve(counts.takenBy.size());
     for (const auto& [name, n] : counts.takenBy) {
         ranked.emplace_back(n, name);
     }
@@ -199,6 +201,7 @@ void PrintTable(const std::map<std::string, LabelCounts>& table,
     out << "|---|---:|---:|---:|---:|---:|---:|---:|---|\n";
     LabelCounts total;
     std::vector<std::pair<int, std::string>> order;
+    order.reserve(table.size());
     for (const auto& [label, counts] : table) {
         order.emplace_back(-counts.captures, label);
     }
@@ -230,6 +233,7 @@ void PrintShapes(const std::map<std::string, ShapeCounts>& shapes, std::ostream&
     }
     out << "\n| inferred shape | records | faithful | |\n|---|---:|---:|---:|\n";
     std::vector<std::pair<int, std::string>> order;
+    order.reserve(shapes.size());
     for (const auto& [shape, counts] : shapes) {
         order.emplace_back(-counts.records, shape);
     }

@@ -93,7 +93,7 @@ std::string DescribeStyle(std::size_t index, const CodeStyleNode& style) {
     }
     line << " symbols";
     for (std::size_t s = 0; s < style.symbolCount && s < style.symbolShapes.size(); ++s) {
-        line << (s == 0 ? " [" : " [");
+        line << " [";
         const auto& shape = style.symbolShapes[s];
         for (std::size_t i = 0; i < shape.count && i < shape.values.size(); ++i) {
             line << (i ? " " : "") << DescribeValue(shape.values[i], style);

@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QPolygonF>
+#include <cmath>
 
 #include "tools/picgen/Canvas.h"
 
@@ -82,7 +83,12 @@ void DrawLookMark(QPainter& painter, const QRectF& body, KeyLook look) {
         painter.save();
         painter.setClipRect(body.adjusted(2, 2, -2, -2));
         painter.setPen(QPen(QColor(0, 0, 0, 60), 2.0));
-        for (qreal x = body.left() - body.height(); x < body.right(); x += 7.0) {
+        // Stripes 7 px apart, from a key height left of the key to its right edge, counted
+        // in whole stripes so that no rounding of a sum decides whether the last is drawn.
+        const qreal first = body.left() - body.height();
+        const int stripes = static_cast<int>(std::ceil((body.right() - first) / 7.0));
+        for (int stripe = 0; stripe < stripes; ++stripe) {
+            const qreal x = first + 7.0 * stripe;
             painter.drawLine(QPointF(x, body.bottom()), QPointF(x + body.height(), body.top()));
         }
         painter.restore();
