@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <iconv.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,7 @@ constexpr const char* kLibraryName = "libtransfercode.so";
 constexpr const char* kFunctionName = "Cominput";
 // A key record is a few hundred characters; a longer reply is not one, and
 // the cap keeps a reply without its terminating zero from running on.
-constexpr std::size_t kLongestReply = 64 * 1024;
+constexpr std::size_t kLongestReply = std::size_t{64} * 1024;
 
 void* OpenLibrary(const std::string& programDir) {
     if (!programDir.empty()) {
@@ -30,7 +31,9 @@ void* OpenLibrary(const std::string& programDir) {
 
 std::string Utf8ToGbk(const std::string& text) {
     iconv_t converter = iconv_open("GBK", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open says it failed with the handle (iconv_t)-1; read as a number, the handle
+    // compares without making a pointer from an integer.
+    if (reinterpret_cast<std::intptr_t>(converter) == -1) {
         return {};
     }
     std::vector<char> input(text.begin(), text.end());
