@@ -1,6 +1,7 @@
 #include "encoder/CaptureGroups.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "encoder/CaptureScan.h"
@@ -22,27 +23,76 @@ constexpr std::array<std::int16_t, 256> kDigitValues = [] {
     return values;
 }();
 
+// "FEFE" and "EDED" as the 4 bytes they are in memory, read as one word. The windows below
+// shift a word of 8 characters towards its first one, which is the low end only in
+// little-endian byte order; elsewhere a frame is cut on the text.
+constexpr bool kWordsInTextOrder = std::endian::native == std::endian::little;
+constexpr std::uint32_t kGapWord =
+    std::bit_cast<std::uint32_t>(std::array<char, 4>{'F', 'E', 'F', 'E'});
+constexpr std::uint32_t kTerminatorWord =
+    std::bit_cast<std::uint32_t>(std::array<char, 4>{'E', 'D', 'E', 'D'});
+
+// The value of two characters as hexadecimal digits, indexed by their two bytes as they lie in
+// memory; -1 when either is no hexadecimal digit. A group's value is two look-ups.
+constexpr std::array<std::int16_t, 65536> kPairValues = [] {
+    std::array<std::int16_t, 65536> values{};
+    for (std::size_t pair = 0; pair < values.size(); ++pair) {
+        const std::array<char, 2> bytes =
+            std::bit_cast<std::array<char, 2>>(static_cast<std::uint16_t>(pair));
+        const int high = kDigitValues[static_cast<unsigned char>(bytes[0])];
+        const int low = kDigitValues[static_cast<unsigned char>(bytes[1])];
+        values[pair] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+    }
+    return values;
+}();
+
+// Reads the group of 4 characters whose bytes, in memory order, make up `word`.
+inline void ReadWord(std::uint32_t word, Group& group) {
+    std::memcpy(group.text.data(), &word, 4);
+    group.length = 4;
+    std::array<std::uint16_t, 2> pairs{};
+    std::memcpy(pairs.data(), &word, 4);
+    const int high = kPairValues[pairs[0]];
+    const int low = kPairValues[pairs[1]];
+    group.value = (high | low) < 0 ? -1 : (high << 8) | low;
+    // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
+    group.mark = word == kGapWord          ? Group::kGapStart
+                 : word == kTerminatorWord ? Group::kTerminator
+                                           : Group::kNone;
+}
+
 // The group of the 4 characters at `text`.
 Group ReadWhole(const char* text) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, text, 4);
     Group group;
-    group.length = 4;
-    std::memcpy(group.text.data(), text, 4);
-    const int d0 = kDigitValues[static_cast<unsigned char>(text[0])];
-    const int d1 = kDigitValues[static_cast<unsigned char>(text[1])];
-    const int d2 = kDigitValues[static_cast<unsigned char>(text[2])];
-    const int d3 = kDigitValues[static_cast<unsigned char>(text[3])];
-    if ((d0 | d1 | d2 | d3) < 0) {
-        return group;
-    }
-    group.value = (d0 << 12) | (d1 << 8) | (d2 << 4) | d3;
-    // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
-    if (group.value == 0xFEFE || group.value == 0xEDED) {
-        const std::string_view characters(text, 4);
-        group.mark = characters == kGapGroupStart     ? Group::kGapStart
-                     : characters == kFrameTerminator ? Group::kTerminator
-                                                      : Group::kNone;
-    }
+    ReadWord(word, group);
     return group;
+}
+
+// Whether "FEFE" or "EDED" may start at one of the first 4 of the 8 characters of `window`:
+// both have an upper-case "E" at two places two apart, which durations rarely do.
+bool MayHoldMark(std::uint64_t window) {
+    constexpr std::uint64_t kEs = 0x4545454545454545ULL;  // 'E' in every byte
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t x = window ^ kEs;
+    // The high bit of each byte that is not 'E', exactly (no carry crosses a byte).
+    const std::uint64_t notE = (((x & kLow7) + kLow7) | x) & kHigh;
+    const std::uint64_t isE = ~notE & kHigh;
+    // An "E" at p and p + 2, p from 0 to 4 ("FEFE" starting at 3 has its first at 4).
+    return (isE & (isE >> 16) & 0x8080808080ULL) != 0;
+}
+
+// Where `mark` starts among the first 4 of the 8 characters of `window`: 0 to 3, or 4 when it
+// starts at none of them.
+int MarkWithin(std::uint64_t window, std::uint32_t mark) {
+    for (int k = 0; k < 4; ++k) {
+        if (static_cast<std::uint32_t>(window >> (8 * k)) == mark) {
+            return k;
+        }
+    }
+    return 4;
 }
 
 }  // namespace
@@ -93,10 +143,26 @@ void AppendGroups(const Group* first, const Group* last, std::string& out) {
 void CaptureFrames::Reset(std::string_view body) {
     rest_ = body;
     frames_.clear();
-    groups_.clear();
+    groupCount_ = 0;
     // Every frame but the last ends in a terminator, so there are at most body / 4 + 1 frames and
-    // as many short groups: the buffer never moves while frames are cut.
-    groups_.reserve(body.size() / 2 + 2);
+    // as many short groups. The buffer only grows, so a capture no longer than those before it
+    // writes its groups over theirs.
+    const std::size_t most = body.size() / 2 + 2;
+    if (groups_.size() < most) {
+        groups_.resize(most);
+    }
+}
+
+void CaptureFrames::ReadInto(std::string_view text) {
+    const std::size_t whole = text.size() / 4;
+    for (std::size_t i = 0; i < whole; ++i) {
+        std::uint32_t word = 0;
+        std::memcpy(&word, text.data() + 4 * i, 4);
+        ReadWord(word, groups_[groupCount_++]);
+    }
+    if (whole * 4 < text.size()) {
+        groups_[groupCount_++] = Group::Read(text.substr(whole * 4));
+    }
 }
 
 const CaptureFrame* CaptureFrames::Frame(std::size_t index) {
@@ -104,25 +170,73 @@ const CaptureFrame* CaptureFrames::Frame(std::size_t index) {
         if (!frames_.empty() && frames_.back().last) {
             return nullptr;
         }
-        CaptureFrame frame;
-        frame.firstGroup = groups_.size();
-        // The first frame is cut even from an empty body: it is the empty frame, which no style
-        // fits.
-        const std::size_t terminator = rest_.find(kFrameTerminator);
-        const std::size_t length = terminator == std::string_view::npos
-                                       ? std::min<std::size_t>(3, rest_.size())
-                                       : terminator + kFrameTerminator.size();
-        frame.text = rest_.substr(0, length);
-        ReadGroups(frame.text, groups_);
-        frame.gapGroupAt = frame.text.find(kGapGroupStart);
-        rest_.remove_prefix(frame.text.size());
-        frame.groupCount = groups_.size() - frame.firstGroup;
-        frame.hasGapGroup = frame.gapGroupAt != std::string_view::npos;
-        frame.last = rest_.empty();
-        frame.madeUpEnd = frame.last && frame.text.ends_with(kMadeUpEndOfSingleFrame);
-        frames_.push_back(frame);
+        CutFrame();
     }
     return &frames_[index];
+}
+
+void CaptureFrames::CutFrame() {
+    CaptureFrame frame;
+    frame.firstGroup = groupCount_;
+    const char* text = rest_.data();
+    const std::size_t size = rest_.size();
+    std::size_t end = std::string_view::npos;  // where the frame's terminator ends
+    std::size_t gapAt = std::string_view::npos;
+    // One pass over the text a group at a time: each group is read, and the terminator and the
+    // gap group's start are looked for at the 4 places that begin in it, wherever they lie.
+    std::size_t at = 0;
+    if constexpr (kWordsInTextOrder) {
+        // Counted in a local: the group writes are character stores, which may alias a member.
+        Group* group = groups_.data() + groupCount_;
+        for (; at + 8 <= size; at += 4) {
+            std::uint64_t window = 0;
+            std::memcpy(&window, text + at, 8);
+            ReadWord(static_cast<std::uint32_t>(window), *group++);
+            if (!MayHoldMark(window)) {
+                continue;
+            }
+            if (gapAt == std::string_view::npos) {
+                const int gap = MarkWithin(window, kGapWord);
+                gapAt = gap < 4 ? at + static_cast<std::size_t>(gap) : gapAt;
+            }
+            if (const int terminator = MarkWithin(window, kTerminatorWord); terminator < 4) {
+                end = at + static_cast<std::size_t>(terminator) + kFrameTerminator.size();
+                at += 4;
+                break;
+            }
+        }
+        groupCount_ = static_cast<std::size_t>(group - groups_.data());
+    }
+    if (end == std::string_view::npos) {
+        // The last few characters, or the whole text where words are not in text order.
+        const std::size_t terminator = rest_.find(kFrameTerminator, at);
+        if (terminator != std::string_view::npos) {
+            end = terminator + kFrameTerminator.size();
+        } else {
+            // The first frame is cut even from an empty body: it is the empty frame, which no
+            // style fits.
+            end = std::min<std::size_t>(3, size);
+            groupCount_ = frame.firstGroup;
+            at = 0;
+            gapAt = std::string_view::npos;
+        }
+    }
+    frame.text = rest_.substr(0, end);
+    ReadInto(frame.text.substr(at));
+    // A gap group start that runs past the terminator's end is no part of the frame; one that
+    // starts behind the places looked at is found in the text.
+    if (gapAt != std::string_view::npos && gapAt + kGapGroupStart.size() > end) {
+        gapAt = std::string_view::npos;
+    } else if (gapAt == std::string_view::npos) {
+        gapAt = frame.text.find(kGapGroupStart, at);
+    }
+    frame.gapGroupAt = gapAt;
+    rest_.remove_prefix(frame.text.size());
+    frame.groupCount = groupCount_ - frame.firstGroup;
+    frame.hasGapGroup = frame.gapGroupAt != std::string_view::npos;
+    frame.last = rest_.empty();
+    frame.madeUpEnd = frame.last && frame.text.ends_with(kMadeUpEndOfSingleFrame);
+    frames_.push_back(frame);
 }
 
 const FrameTimes& CaptureFrames::Times(const CaptureFrame& frame) const {

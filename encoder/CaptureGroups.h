@@ -72,9 +72,15 @@ class CaptureFrames {
     const FrameTimes& Times(const CaptureFrame& frame) const;
 
   private:
+    void CutFrame();
+    // Appends the groups of `text`, 4 characters each from its front, the last one possibly
+    // short.
+    void ReadInto(std::string_view text);
+
     std::string_view rest_;
     std::vector<CaptureFrame> frames_;
-    std::vector<Group> groups_;
+    std::vector<Group> groups_;  // the first groupCount_ are the capture's
+    std::size_t groupCount_ = 0;
 };
 
 }  // namespace kv::encoder
