@@ -30,10 +30,16 @@ Result<LearnedKey> LearnByInference(std::string_view captureBody, int carrierKHz
     learned.record = std::move(inferred->record);
     learned.takenBy = std::string(kInferredStyleName);
     learned.shape = std::move(inferred->shape);
-    learned.styleSource =
-        StyleSourceText(inferred->style, "inferred from a capture: " + learned.shape);
+    learned.inferredStyle = std::move(inferred->style);
     learned.explanation = std::move(inferred->explanation);
     return learned;
+}
+
+std::string InferredStyleSource(const LearnedKey& learned) {
+    if (!learned.inferredStyle) {
+        return {};
+    }
+    return StyleSourceText(*learned.inferredStyle, "inferred from a capture: " + learned.shape);
 }
 
 Result<LearnedKey> LearnKey(std::string_view captureBody, int carrierKHz, int keyCode,

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "codestyle/CodeStyleNode.h"
 #include "encoder/CompiledLibrary.h"
 #include "encoder/EncoderState.h"
 #include "format/Result.h"
@@ -15,8 +17,13 @@ struct LearnedKey {
     std::string takenBy;      // the library style's name, or "inferred"
     std::string explanation;  // one line for a style; the inference's lines for "inferred"
     std::string shape;        // the inferred shape; empty for a library style
-    std::string styleSource;  // the inferred style as an entry of the library source
+    // The inferred style; none for a library style. Its source text is written only when asked
+    // for (InferredStyleSource): most learns never show it.
+    std::optional<codestyle::CodeStyleNode> inferredStyle;
 };
+
+// The inferred style as an entry of the library source; empty for a library style.
+std::string InferredStyleSource(const LearnedKey& learned);
 
 // The encoder over the library; the record names the style that took the capture. Refused when
 // no style of the library takes the capture.

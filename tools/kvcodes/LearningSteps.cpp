@@ -123,9 +123,10 @@ Result<std::string, int> EncodeStep(std::string_view captureText, const EncodeRe
                       : inference::LearnWithLibrary(parts->body, request.keyCode, compiled, state);
     if (explain) {
         std::string explanation = learned ? learned->explanation : learned.error();
-        if (learned && !learned->styleSource.empty()) {
+        const std::string source = learned ? inference::InferredStyleSource(*learned) : "";
+        if (!source.empty()) {
             // An entry of the library source: it compiles with `kvcodes styles compile`.
-            explanation += "as a library style:\n" + learned->styleSource + "\n";
+            explanation += "as a library style:\n" + source + "\n";
         }
         io.err << explanation << (explanation.ends_with('\n') ? "" : "\n");
     }
