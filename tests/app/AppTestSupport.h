@@ -59,8 +59,8 @@ class WindowUnderTest {
                   workflow::MainWindowSettings{ProgramDir().toStdString(),
                                                animationDir_.filePath("888.gif").toStdString(),
                                                {}}) {
-        remote.basicInfo = AcceptedBasicInfo();
-        remote.table = workflow::testing::PresetTable();
+        remote.SetBasicInfo(AcceptedBasicInfo());
+        remote.SetKeyCodeTable(workflow::testing::PresetTable());
         view_ = std::make_unique<MainWindowView>(
             window_,
             MainWindowView::Setup{
@@ -84,8 +84,8 @@ class WindowUnderTest {
     QString HelpFile() const { return animationDir_.filePath("studyhelp.html"); }
     PictureStore& Pictures() { return pictures_; }
 
-    workflow::testing::FakeRemote remote;
-    workflow::testing::ScriptedDialogs dialogs;
+    workflow::testing::FakeRemote remote{workflow::testing::kWindowRemote};
+    workflow::testing::ScriptedDialogs dialogs{workflow::testing::kOperatorSawDialogs};
     workflow::testing::FakeDisplayModes displayModes;
     workflow::testing::FakeAnimation animation;
     workflow::testing::FakeConverter converter;

@@ -87,8 +87,7 @@ class RemoteBackTest : public LinkWatcherTest,
 
 TEST_P(RemoteBackTest, TheOwnerJudgesWhoCameBack) {
     const RemoteBackCase& c = GetParam();
-    remote.SetBasicInfo(c.basicInfo);
-    remote.SetBasicInfoFails(c.readFails);
+    remote.SetBasicInfo(c.readFails ? std::nullopt : std::optional<std::string>(c.basicInfo));
     remote.ScriptLinkStates({true, false, true});
     StartWatching();
     ASSERT_TRUE(ui.RunUntil([&] { return !owner.ends.empty() || owner.Saw("restored"); }));

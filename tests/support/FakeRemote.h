@@ -14,28 +14,48 @@
 
 namespace kv::test {
 
+// How a FakeRemote's writes and scripted link answers behave.
+struct FakeRemoteOptions {
+    // Whether a write the remote accepts becomes the table it reads back, as
+    // on a real remote; the window's tests keep the table they set, to
+    // compare every write with the table the window started from.
+    enum class AcceptedWrite {
+        BecomesTable,
+        LeavesTable
+    } acceptedWrite = AcceptedWrite::BecomesTable;
+    // What link_state answers once the scripted answers run out: the last of
+    // them, or the state SetConnected gave, which the script leaves as it is.
+    enum class AfterLinkScript {
+        KeepLast,
+        BackToConnected
+    } afterLinkScript = AfterLinkScript::KeepLast;
+};
+
 // A remote whose every answer the test sets beforehand. Safe to call from
 // the UI thread and both workers at once. Hooks run on the calling thread,
 // outside the fake's lock, before the call answers: a poll hook can move a
 // fake clock on or ask the collector to stop at an exact point.
 class FakeRemote final : public device::RemoteDevice {
   public:
+    explicit FakeRemote(FakeRemoteOptions options = {}) : options_(options) {}
+
     // --- link ---
     void SetConnected(bool connected) {
         std::lock_guard lock(mutex_);
         connected_ = connected;
     }
-    // link_state answers these in order; the last one then stays.
+    // link_state answers these in order, then as the options say.
     void ScriptLinkStates(std::vector<bool> states) {
         std::lock_guard lock(mutex_);
         linkScript_.assign(states.begin(), states.end());
     }
 
     // --- basic information and table ---
-    void SetBasicInfo(std::string text) { Set(basicInfo_, std::move(text)); }
-    void SetBasicInfoFails(bool fails) { Set(basicInfoFails_, fails); }
-    void SetKeyCodeTable(std::string text) { Set(table_, std::move(text)); }
-    void SetTableReadFails(bool fails) { Set(tableReadFails_, fails); }
+    // Without a text (std::nullopt) the read fails.
+    void SetBasicInfo(std::optional<std::string> text) { Set(basicInfo_, std::move(text)); }
+    void SetKeyCodeTable(std::optional<std::string> text) { Set(table_, std::move(text)); }
+    // The table a read answers: the one set, or the last accepted write.
+    std::optional<std::string> KeyCodeTable() const { return Get(table_); }
 
     // --- capture ---
     void SetCaptureModeResult(bool entered) { Set(captureModeResult_, entered); }
@@ -71,23 +91,27 @@ class FakeRemote final : public device::RemoteDevice {
     bool link_state() override {
         std::lock_guard lock(mutex_);
         ++linkStateCalls_;
-        if (!linkScript_.empty()) {
-            connected_ = linkScript_.front();
-            linkScript_.pop_front();
+        if (linkScript_.empty()) {
+            return connected_;
         }
-        return connected_;
+        const bool answer = linkScript_.front();
+        linkScript_.pop_front();
+        if (options_.afterLinkScript == FakeRemoteOptions::AfterLinkScript::KeepLast) {
+            connected_ = answer;
+        }
+        return answer;
     }
 
     bool RBasicInfo(char* buffer) override {
         std::lock_guard lock(mutex_);
         ++basicInfoReads_;
-        return !basicInfoFails_ && Fill(buffer, device::kBasicInfoSize, basicInfo_);
+        return Fill(buffer, device::kBasicInfoSize, basicInfo_);
     }
 
     bool RCodeTypeDataKVhotel(char* buffer) override {
         std::lock_guard lock(mutex_);
         ++tableReads_;
-        return !tableReadFails_ && Fill(buffer, device::kKeyCodeTableSize, table_);
+        return Fill(buffer, device::kKeyCodeTableSize, table_);
     }
 
     bool SetCodeCarrierWave() override {
@@ -106,21 +130,25 @@ class FakeRemote final : public device::RemoteDevice {
         }
         std::optional<std::string> answer = std::move(pollScript_.front());
         pollScript_.pop_front();
-        return answer && Fill(buffer, device::kCaptureSize, *answer);
+        return Fill(buffer, device::kCaptureSize, answer);
     }
 
     bool WCodeDataKVHOTEL(const char* text) override {
         std::lock_guard lock(mutex_);
         writes_.emplace_back(text);
-        if (writeResult_) {
+        if (writeResult_ &&
+            options_.acceptedWrite == FakeRemoteOptions::AcceptedWrite::BecomesTable) {
             table_ = writes_.back();
         }
         return writeResult_;
     }
 
   private:
-    static bool Fill(char* buffer, std::size_t size, const std::string& text) {
-        std::memcpy(buffer, text.data(), std::min(size, text.size()));
+    static bool Fill(char* buffer, std::size_t size, const std::optional<std::string>& text) {
+        if (!text) {
+            return false;
+        }
+        std::memcpy(buffer, text->data(), std::min(size, text->size()));
         return true;
     }
 
@@ -143,13 +171,12 @@ class FakeRemote final : public device::RemoteDevice {
         }
     }
 
+    const FakeRemoteOptions options_;
     mutable std::mutex mutex_;
     bool connected_ = true;
     std::deque<bool> linkScript_;
-    std::string basicInfo_;
-    bool basicInfoFails_ = false;
-    std::string table_;
-    bool tableReadFails_ = false;
+    std::optional<std::string> basicInfo_ = std::string();
+    std::optional<std::string> table_ = std::string();
     bool captureModeResult_ = true;
     std::deque<std::optional<std::string>> pollScript_;
     std::function<void()> onCaptureMode_;

@@ -4,7 +4,8 @@
 
 #include <deque>
 #include <functional>
-#include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,71 +14,79 @@
 
 namespace kv::test {
 
-// One message box as it was shown, with the answer it got.
+// One message box as the operator saw it; with RecordAnswers::Yes also the
+// answer it got.
 struct ShownDialog {
     std::string text;
     std::string caption;
-    workflow::DialogButtons buttons;
-    workflow::DialogAnswer answer;
+    workflow::DialogButtons buttons = workflow::DialogButtons::Ok;
+    std::optional<workflow::DialogAnswer> answer{};
     friend bool operator==(const ShownDialog&, const ShownDialog&) = default;
 };
 
-// Message boxes answered from a script, each one recorded. A box with an OK
-// button only answers OK and takes nothing from the script; a question
-// without a scripted answer fails the test and answers Cancel (No for Yes/No).
+inline std::ostream& operator<<(std::ostream& out, const ShownDialog& dialog) {
+    out << "[" << dialog.caption << "|" << static_cast<int>(dialog.buttons) << "] " << dialog.text;
+    if (dialog.answer) {
+        out << " -> " << static_cast<int>(*dialog.answer);
+    }
+    return out;
+}
+
+// A prompt box of the window, and a plain box under the program's title.
+inline ShownDialog Prompt(std::string text,
+                          workflow::DialogButtons buttons = workflow::DialogButtons::Ok) {
+    return {std::move(text), workflow::kPromptCaption, buttons};
+}
+inline ShownDialog Plain(std::string text) {
+    return {std::move(text), workflow::kAppTitle, workflow::DialogButtons::Ok};
+}
+
+// How a ScriptedDialogs keeps its record and what it answers past its script.
+struct DialogScriptOptions {
+    // Whether each record in `shown` holds the answer the box got. Tests
+    // that compare what the operator saw with Prompt and Plain leave it out.
+    enum class RecordAnswers { No, Yes } recordAnswers = RecordAnswers::No;
+    // What a question answers when the script has no answer left (the test
+    // fails either way): Cancel whatever its buttons, or No where Yes/No are
+    // the choice and Cancel elsewhere.
+    enum class Unanswered { Cancel, NoOrCancel } unanswered = Unanswered::Cancel;
+};
+
+// Answers message boxes from a script and records every one shown. A box
+// with an OK button only answers OK and takes nothing from the script; a
+// question the script did not foresee fails the test. `whileShown` is what
+// happens in the world while a box is on screen, after it is recorded and
+// before it is answered (a remote plugged in, the window's events running).
 class ScriptedDialogs final : public workflow::Dialogs {
   public:
-    void QueueAnswers(std::vector<workflow::DialogAnswer> answers) {
-        std::lock_guard lock(mutex_);
-        answers_.insert(answers_.end(), answers.begin(), answers.end());
-    }
+    explicit ScriptedDialogs(DialogScriptOptions options = {}) : options_(options) {}
 
-    // Runs inside Ask, before it answers: what the operator does while the
-    // box is on screen (the box's own event loop keeps the window alive).
-    void OnAsk(std::function<void(const std::string& text)> hook) {
-        std::lock_guard lock(mutex_);
-        onAsk_ = std::move(hook);
+    void Answer(workflow::DialogAnswer answer) { answers_.push_back(answer); }
+    void QueueAnswers(const std::vector<workflow::DialogAnswer>& answers) {
+        answers_.insert(answers_.end(), answers.begin(), answers.end());
     }
 
     workflow::DialogAnswer Ask(const std::string& text, const std::string& caption,
                                workflow::DialogButtons buttons) override {
-        std::function<void(const std::string&)> hook;
-        {
-            std::lock_guard lock(mutex_);
-            hook = onAsk_;
+        const std::size_t index = shown.size();
+        shown.push_back({text, caption, buttons});
+        if (whileShown) {
+            whileShown(text);
         }
-        if (hook) {
-            hook(text);
-        }
-        std::lock_guard lock(mutex_);
         const workflow::DialogAnswer answer = NextAnswer(text, buttons);
-        shown_.push_back({text, caption, buttons, answer});
+        // The box's own events may have cleared the record meanwhile.
+        if (options_.recordAnswers == DialogScriptOptions::RecordAnswers::Yes &&
+            index < shown.size()) {
+            shown[index].answer = answer;
+        }
         return answer;
     }
 
-    std::vector<ShownDialog> Shown() const {
-        std::lock_guard lock(mutex_);
-        return shown_;
-    }
+    bool AllAnswersUsed() const { return answers_.empty(); }
+    void DropAnswers() { answers_.clear(); }
 
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const ShownDialog& dialog : Shown()) {
-            texts.push_back(dialog.text);
-        }
-        return texts;
-    }
-
-    // Scripted answers that no question has taken yet.
-    std::size_t AnswersLeft() const {
-        std::lock_guard lock(mutex_);
-        return answers_.size();
-    }
-
-    std::size_t Count() const {
-        std::lock_guard lock(mutex_);
-        return shown_.size();
-    }
+    std::vector<ShownDialog> shown;
+    std::function<void(const std::string& text)> whileShown;
 
   private:
     workflow::DialogAnswer NextAnswer(const std::string& text, workflow::DialogButtons buttons) {
@@ -89,15 +98,16 @@ class ScriptedDialogs final : public workflow::Dialogs {
             answers_.pop_front();
             return answer;
         }
-        ADD_FAILURE() << "no answer scripted for: " << text;
-        return buttons == workflow::DialogButtons::YesNo ? workflow::DialogAnswer::No
-                                                         : workflow::DialogAnswer::Cancel;
+        ADD_FAILURE() << "unexpected question: " << text;
+        if (options_.unanswered == DialogScriptOptions::Unanswered::NoOrCancel &&
+            buttons == workflow::DialogButtons::YesNo) {
+            return workflow::DialogAnswer::No;
+        }
+        return workflow::DialogAnswer::Cancel;
     }
 
-    mutable std::mutex mutex_;
+    DialogScriptOptions options_;
     std::deque<workflow::DialogAnswer> answers_;
-    std::function<void(const std::string&)> onAsk_;
-    std::vector<ShownDialog> shown_;
 };
 
 }  // namespace kv::test

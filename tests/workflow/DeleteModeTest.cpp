@@ -29,7 +29,7 @@ std::string PairedTable(const std::string& secondKeyFlags) {
 class DeleteModeTest : public MainWindowTest {
   protected:
     void StartWith(std::initializer_list<const char*> learned) {
-        remote.table = WithLearned(PresetTable(), learned);
+        remote.SetKeyCodeTable(WithLearned(PresetTable(), learned));
         Start();
         dialogs.shown.clear();
     }
@@ -57,12 +57,12 @@ TEST_F(DeleteModeTest, OnlyLearnedKeysCanBeDeleted) {
                                         Prompt("该按键还没有自学习过，无法删除！")}));
     // Leaving delete mode has nothing to write.
     window->OnDeleteButtonClicked();
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_EQ(Model().statusLine.Text(), "");
 }
 
 TEST_F(DeleteModeTest, EmptyKeyStatesGiveTheirOwnMessage) {
-    remote.table = "0000";
+    remote.SetKeyCodeTable("0000");
     Start();
     // The watcher may enable the button with nothing learned.
     Model().deleteButton.SetEnabled(true);
@@ -73,7 +73,7 @@ TEST_F(DeleteModeTest, EmptyKeyStatesGiveTheirOwnMessage) {
 
 TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
     StartWith({"00", "07"});
-    const std::string before = *remote.table;
+    const std::string before = *remote.KeyCodeTable();
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::No);
     window->OnKeyButtonClicked(Key("00"));
@@ -81,7 +81,7 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_EQ(Model().statusLine.Text(), "要删除的按键已选定！");
     EXPECT_EQ(Key("00").Picture(), Pic(PictureSet::Normal, 0));
@@ -89,9 +89,9 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
     EXPECT_TRUE(Model().deletingPanel.Visible());
 
     window->OnDeleteButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(MergeKeyRecord(before, format::EmptyKeyRecord("00")), remote.writes[0]);
-    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), (std::vector<std::string>{"04|1", "07|2"}));
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(MergeKeyRecord(before, format::EmptyKeyRecord("00")), remote.Writes()[0]);
+    EXPECT_EQ(KeyStatesFromTable(remote.Writes()[0]), (std::vector<std::string>{"04|1", "07|2"}));
     EXPECT_FALSE(Model().deletingPanel.Visible());
     EXPECT_EQ(Model().statusLine.Text(), "删除操作完成！");
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("delete"));
@@ -106,8 +106,8 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
     LearnKey("02");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 2u);
-    EXPECT_EQ(remote.writes[1], MergeKeyRecord(remote.writes[0], KeyRecord("02")));
+    ASSERT_EQ(remote.Writes().size(), 2u);
+    EXPECT_EQ(remote.Writes()[1], MergeKeyRecord(remote.Writes()[0], KeyRecord("02")));
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
@@ -116,8 +116,8 @@ TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode)
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("07"));
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]), std::vector<std::string>{"04|1"});
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(KeyStatesFromTable(remote.Writes()[0]), std::vector<std::string>{"04|1"});
     ExpectNothingLearnedLook(*window);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
@@ -125,68 +125,68 @@ TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode)
 
 TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndKeepsTheLearningCopy) {
     StartWith({"07"});
-    remote.writeSucceeds = false;
+    remote.SetWriteResult(false);
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("07"));
-    EXPECT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the question only
     // The learning copy keeps the deleted key: a later learning run sends
     // it back with its code.
-    remote.writeSucceeds = true;
+    remote.SetWriteResult(true);
     window->OnLearnButtonClicked();
     LearnKey("02");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 2u);
-    EXPECT_EQ(remote.writes[1], MergeKeyRecord(*remote.table, KeyRecord("02")));
+    ASSERT_EQ(remote.Writes().size(), 2u);
+    EXPECT_EQ(remote.Writes()[1], MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("02")));
 }
 
 TEST_F(DeleteModeTest, FailedDeleteWriteLeavesNothingPending) {
     StartWith({"07"});
-    remote.writeSucceeds = false;
+    remote.SetWriteResult(false);
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("07"));
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
-    EXPECT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.Writes().size(), 1u);
 }
 
 TEST_F(DeleteModeTest, OnAndOffWithoutDeletingWritesNothing) {
     StartWith({"07"});
     window->OnDeleteButtonClicked();
     window->OnDeleteButtonClicked();
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(Model().statusLine.Text(), "");
 }
 
 TEST_F(DeleteModeTest, LeavingDeleteModeSendsCodesAFailedLearningWriteLeftPending) {
     StartWith({"07"});
-    remote.writeSucceeds = false;
+    remote.SetWriteResult(false);
     window->OnLearnButtonClicked();
     LearnKey("00");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    remote.writeSucceeds = true;
+    remote.SetWriteResult(true);
     window->OnDeleteButtonClicked();
     window->OnDeleteButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 2u);
-    EXPECT_EQ(remote.writes[1], remote.writes[0]);
+    ASSERT_EQ(remote.Writes().size(), 2u);
+    EXPECT_EQ(remote.Writes()[1], remote.Writes()[0]);
     EXPECT_EQ(dialogs.shown.back(), Prompt("删除操作完成！"));
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
     // The entry of key 07 is readable for its state, but its block offset is not.
-    remote.table =
+    remote.SetKeyCodeTable(
         "0001"
         "07CF"
         "ZZ00"
         "00"
         "0A00"
         "02"
-        "1122";
+        "1122");
     Start();
     dialogs.shown.clear();
     window->OnDeleteButtonClicked();
@@ -194,24 +194,24 @@ TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
     window->OnKeyButtonClicked(Key("07"));
     EXPECT_EQ(dialogs.shown.back(), Prompt("按键编码表数据有误，未写入遥控器！"));
     EXPECT_EQ(ShownStates(), KeyStateList{"07|2"});
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
 }
 
 TEST_F(DeleteModeTest, DeletingAPairedKeyAlsoDropsItsPartnersTableEntry) {
-    remote.table = PairedTable("80");
+    remote.SetKeyCodeTable(PairedTable("80"));
     Start();
     ASSERT_EQ(ShownStates(), KeyStateList{"00|2"});
     window->OnDeleteButtonClicked();
     dialogs.Answer(DialogAnswer::Yes);
     window->OnKeyButtonClicked(Key("00"));
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], "0000");
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0], "0000");
 }
 
 TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     // Both keys hold learned codes, so both have states.
-    remote.table = PairedTable("CF");
+    remote.SetKeyCodeTable(PairedTable("CF"));
     Start();
     ASSERT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2"}));
     window->OnDeleteButtonClicked();
@@ -220,12 +220,12 @@ TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     // The table loses the pair and both entries; the window still counts 02
     // as learned, so delete mode stays on and nothing is written yet.
     EXPECT_EQ(ShownStates(), KeyStateList{"02|2"});
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_EQ(Model().deleteButton.Picture(), PictureRef::Named("stopdelete"));
     EXPECT_TRUE(Model().deletingPanel.Visible());
     window->OnDeleteButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], "0000");
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0], "0000");
 }
 
 }  // namespace

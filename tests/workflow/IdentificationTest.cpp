@@ -33,7 +33,7 @@ class VersionCheckTest : public MainWindowTest,
 
 TEST_P(VersionCheckTest, RefusesWithItsMessageOrAccepts) {
     const VersionCase& c = GetParam();
-    remote.basicInfo = BasicInfo(c.major, c.minor, c.type);
+    remote.SetBasicInfo(BasicInfo(c.major, c.minor, c.type));
     Create();
     // The firmware label is set for every remote that could be read.
     EXPECT_EQ(Model().firmwareVersionLabel.Text(), " 2.0");
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"0G", "02", "7315", kSoftware}, VersionCase{"01", " 2", "7315", kSoftware}));
 
 TEST_F(MainWindowTest, RetryAsksAgainUntilTheRemoteIsThere) {
-    remote.linkAnswers = {false, false, false};
+    remote.ScriptLinkStates({false, false, false});
     dialogs.Answer(DialogAnswer::Retry);
     dialogs.Answer(DialogAnswer::Retry);
     dialogs.Answer(DialogAnswer::Retry);
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, RetryAsksAgainUntilTheRemoteIsThere) {
 }
 
 TEST_F(MainWindowTest, CancelEndsIdentificationSilently) {
-    remote.linkAnswers = {false, false};
+    remote.ScriptLinkStates({false, false});
     dialogs.Answer(DialogAnswer::Retry);
     dialogs.Answer(DialogAnswer::Cancel);
     Create();
@@ -109,14 +109,14 @@ class ReadFailureTest : public MainWindowTest,
                         public ::testing::WithParamInterface<ReadFailureCase> {};
 
 TEST_P(ReadFailureTest, FailsWithoutAMessageAndWithoutKeyStates) {
-    remote.basicInfo = GetParam().basicInfo;
-    remote.table = GetParam().table;
+    remote.SetBasicInfo(GetParam().basicInfo);
+    remote.SetKeyCodeTable(GetParam().table);
     Create();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(ShownStates().empty());
     window->OnShow();
     EXPECT_TRUE(Model().Closed());
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(MainWindowTest, IdentityIsTheFirstThirtyCharacters) {
-    remote.basicInfo = BasicInfo("01", "02", "7315", std::string(40, 'X'));
+    remote.SetBasicInfo(BasicInfo("01", "02", "7315", std::string(40, 'X')));
     Start();
     // Only that remote is taken back after an unplug.
     ASSERT_NE(threads.watcher, nullptr);

@@ -13,7 +13,7 @@ namespace {
 class LearningTest : public MainWindowTest {
   protected:
     void SetUp() override {
-        remote.table = WithLearned(PresetTable(), {"07"});
+        remote.SetKeyCodeTable(WithLearned(PresetTable(), {"07"}));
         Start();
         dialogs.shown.clear();
     }
@@ -112,7 +112,7 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
                                         "learned TV/POWER: scripted"}));
     EXPECT_EQ(Key("00").hint, "编码格式：scripted\n已学习，尚未写入遥控器");
     // Nothing reaches the remote before learning is switched off.
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
 
     // The key is done: the next one can be clicked, and switching learning
     // off sends the table with the new record merged in.
@@ -120,8 +120,8 @@ TEST_F(LearningTest, CaptureIsEncodedMergedAndMarked) {
     EXPECT_EQ(threads.collectorStarts, 2);
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("00")));
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0], MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("00")));
 }
 
 TEST_F(LearningTest, RelearningReplacesTheKeysCodeWhenConfirmed) {
@@ -132,8 +132,9 @@ TEST_F(LearningTest, RelearningReplacesTheKeysCodeWhenConfirmed) {
     EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("07", 4, 5, 'C')));
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0],
+              MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("07", 4, 5, 'C')));
 }
 
 TEST_F(LearningTest, NoCaptureAsksToPickTheKeyAgain) {
@@ -256,11 +257,11 @@ TEST_F(LearningTest, StopAfterTwoKeysConfirmedWritesOneTableWithBoth) {
     LearnKey("02");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(
-        remote.writes[0],
-        MergeKeyRecord(MergeKeyRecord(*remote.table, KeyRecord("00")).value(), KeyRecord("02")));
-    EXPECT_EQ(KeyStatesFromTable(remote.writes[0]),
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0],
+              MergeKeyRecord(MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("00")).value(),
+                             KeyRecord("02")));
+    EXPECT_EQ(KeyStatesFromTable(remote.Writes()[0]),
               (std::vector<std::string>{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2", "04|1", "07|2"}));
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{
@@ -280,7 +281,7 @@ TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
     LearnKey("07");
     dialogs.Answer(DialogAnswer::No);
     window->OnLearnButtonClicked();
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     // The new key has no entry and its normal face; the re-learned key is
     // still learned in the remote, so it keeps its entry, its learned picture
     // and can be deleted.
@@ -297,8 +298,8 @@ TEST_F(LearningTest, DeclineThrowsTheRunAwayAndRestoresPictures) {
     LearnKey("02");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("02")));
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0], MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("02")));
 }
 
 TEST_F(LearningTest, DeclineGivesARelearnedPresetKeyItsPresetStateBack) {
@@ -311,12 +312,12 @@ TEST_F(LearningTest, DeclineGivesARelearnedPresetKeyItsPresetStateBack) {
 }
 
 TEST_F(LearningTest, FailedWriteKeepsTheCodesPending) {
-    remote.writeSucceeds = false;
+    remote.SetWriteResult(false);
     LearningOn();
     LearnKey("00");
     dialogs.Answer(DialogAnswer::Yes);
     window->OnLearnButtonClicked();
-    EXPECT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(dialogs.shown.back(), Prompt("完成自学习操作失败！"));
     EXPECT_EQ(Model().statusLine.Text(), "自学习操作失败！");
     EXPECT_EQ(ShownStates()[0], "00|2");
@@ -391,17 +392,17 @@ class LearningSteps : public LearningTest {
         };
     }
     void Off(DialogAnswer answer, bool writeSucceeds) {
-        remote.writeSucceeds = writeSucceeds;
+        remote.SetWriteResult(writeSucceeds);
         dialogs.Answer(answer);
         window->OnLearnButtonClicked();
     }
     void Delete(const char* code, bool writeSucceeds) {
-        remote.writeSucceeds = writeSucceeds;
+        remote.SetWriteResult(writeSucceeds);
         dialogs.Answer(DialogAnswer::Yes);
         window->OnKeyButtonClicked(Key(code));
     }
     void DeleteModeToggle(bool writeSucceeds) {
-        remote.writeSucceeds = writeSucceeds;
+        remote.SetWriteResult(writeSucceeds);
         window->OnDeleteButtonClicked();
     }
     std::vector<std::string> Marked() {
@@ -695,8 +696,8 @@ TEST_P(CancelCases, LearningGoesOnAndTheNextKeyIsCollected) {
     dialogs.Answer(DialogAnswer::Yes);
     LearnOn();
     EXPECT_EQ(dialogs.shown.at(1), ConfirmLearningQuestion());
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(remote.writes[0], MergeKeyRecord(*remote.table, KeyRecord("04")));
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(remote.Writes()[0], MergeKeyRecord(*remote.KeyCodeTable(), KeyRecord("04")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CancelCases, ::testing::ValuesIn(kCancelCases), test::CaseName());

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, StartShowsTheIdleWindow) {
 }
 
 TEST_F(MainWindowTest, StartWithALearnedKeyOffersDeleting) {
-    remote.table = WithLearned(PresetTable(), {"07"});
+    remote.SetKeyCodeTable(WithLearned(PresetTable(), {"07"}));
     Start();
     EXPECT_EQ(ShownStates(), (KeyStateList{"04|1", "07|2"}));
     EXPECT_TRUE(Model().deleteButton.Enabled());
@@ -63,7 +63,7 @@ TEST_F(MainWindowTest, StartWithALearnedKeyOffersDeleting) {
 }
 
 TEST_F(MainWindowTest, RefusedIdentificationClosesAtShowAndTouchesNothing) {
-    remote.connected = false;
+    remote.SetConnected(false);
     dialogs.Answer(DialogAnswer::Cancel);
     WriteFile(AnimationFile(), "left from before");
     Create();
@@ -74,7 +74,7 @@ TEST_F(MainWindowTest, RefusedIdentificationClosesAtShowAndTouchesNothing) {
                                                               DialogButtons::RetryCancel)}));
     EXPECT_EQ(threads.watcherStarts, 0);
     EXPECT_TRUE(pictures.calls.empty());
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_EQ(ReadFile(AnimationFile()), "left from before");
 }
 
@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, CloseWhileLearningIsRefusedOnlyWithTheRemoteConnected) {
               (std::vector<ShownDialog>{Prompt("你正在学习，要退出系统请先停止学习！")}));
     EXPECT_EQ(threads.watcherStops, 0);
 
-    remote.connected = false;
+    remote.SetConnected(false);
     window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(threads.watcherStops, 1);
@@ -165,19 +165,19 @@ TEST_F(MainWindowTest, NormalCloseRemovesTheAnimationFile) {
     EXPECT_TRUE(Model().Closed());
     EXPECT_FALSE(std::filesystem::exists(AnimationFile()));
     EXPECT_EQ(animation.calls, std::vector<std::string>{"stop"});
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
 }
 
 TEST_F(MainWindowTest, CloseWithUnwrittenCodesAsksAndWrites) {
     Start();
     window->OnLearnButtonClicked();
     LearnKey("00");
-    remote.connected = false;  // learning on, but unplugged: the close goes on
+    remote.SetConnected(false);  // learning on, but unplugged: the close goes on
     dialogs.Answer(DialogAnswer::Yes);
     window->OnCloseButtonClicked();
     EXPECT_TRUE(Model().Closed());
-    ASSERT_EQ(remote.writes.size(), 1u);
-    EXPECT_EQ(MergeKeyRecord(PresetTable(), KeyRecord("00")), remote.writes[0]);
+    ASSERT_EQ(remote.Writes().size(), 1u);
+    EXPECT_EQ(MergeKeyRecord(PresetTable(), KeyRecord("00")), remote.Writes()[0]);
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
 }
 
@@ -188,8 +188,8 @@ TEST_F(MainWindowTest, FailedWriteThenCloseAsksAgain) {
 
     dialogs.Answer(DialogAnswer::Yes);
     window->OnCloseButtonClicked();
-    EXPECT_EQ(remote.writes.size(), 2u);
-    EXPECT_EQ(remote.writes[1], remote.writes[0]);
+    EXPECT_EQ(remote.Writes().size(), 2u);
+    EXPECT_EQ(remote.Writes()[1], remote.Writes()[0]);
     EXPECT_EQ(std::count(dialogs.shown.begin(), dialogs.shown.end(),
                          Prompt("你是否确认本次自学习的按键？", DialogButtons::YesNo)),
               2);
@@ -209,11 +209,11 @@ TEST_P(ConfirmedCodesTest, AFailedWriteLeftStayPending) {
         dialogs.Answer(DialogAnswer::No);
         window->OnLearnButtonClicked();
     } else {
-        remote.writeSucceeds = false;
+        remote.SetWriteResult(false);
         window->OnDeleteButtonClicked();
         dialogs.Answer(DialogAnswer::Yes);
         window->OnKeyButtonClicked(Key("00"));
-        remote.writeSucceeds = true;
+        remote.SetWriteResult(true);
     }
     EXPECT_TRUE(CloseOffersUnwrittenCodes());
 }
@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, CloseChosenAtTheLinksLossEndsLearningWithTheRemoteBack) {
     dialogs.Answer(DialogAnswer::Yes);
     threads.EndWatcher(device::LinkWatchEnd::OperatorClose);
     EXPECT_TRUE(Model().Closed());
-    ASSERT_EQ(remote.writes.size(), 1u);
+    ASSERT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(dialogs.shown.back(), Prompt("自学习操作完成！"));
 }
 
@@ -260,7 +260,7 @@ TEST_F(MainWindowTest, AnotherRemoteEndsLearningAndGetsNoneOfItsCodes) {
     threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{kOtherRemoteNotWritten});
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
 }
 
 TEST_F(MainWindowTest, AnotherRemoteWithNothingLearnedClosesSilently) {
@@ -279,7 +279,7 @@ TEST_F(MainWindowTest, CodesLeftByAFailedWriteNeverReachAnotherRemote) {
     threads.EndWatcher(device::LinkWatchEnd::OtherRemote);
     EXPECT_TRUE(Model().Closed());
     EXPECT_EQ(dialogs.shown, std::vector<ShownDialog>{kOtherRemoteNotWritten});
-    EXPECT_EQ(remote.writes.size(), 1u);
+    EXPECT_EQ(remote.Writes().size(), 1u);
 }
 
 // How the confirmation of a learning run comes on screen.
@@ -296,7 +296,7 @@ TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
     Start();
     window->OnLearnButtonClicked();
     LearnKey("00");
-    remote.connected = !GetParam().unplugged;
+    remote.SetConnected(!GetParam().unplugged);
     dialogs.shown.clear();
     // The question's own event loop runs the watcher's end before the
     // operator answers Yes.
@@ -308,7 +308,7 @@ TEST_P(ConfirmationTest, AnotherRemoteFoundMeanwhileGetsNoWrite) {
     dialogs.Answer(DialogAnswer::Yes);
     (*window.*GetParam().action)();
     EXPECT_TRUE(Model().Closed());
-    EXPECT_TRUE(remote.writes.empty());
+    EXPECT_TRUE(remote.Writes().empty());
     EXPECT_EQ(dialogs.shown, (std::vector<ShownDialog>{
                                  Prompt("你是否确认本次自学习的按键？", DialogButtons::YesNo),
                                  kOtherRemoteNotWritten}));

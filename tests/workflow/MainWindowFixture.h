@@ -102,8 +102,8 @@ inline void ExpectNothingLearnedLook(MainWindowController& window) {
 class MainWindowTest : public ::testing::Test {
   protected:
     MainWindowTest() {
-        remote.basicInfo = BasicInfo("01", "02", "7315");
-        remote.table = PresetTable();
+        remote.SetBasicInfo(BasicInfo("01", "02", "7315"));
+        remote.SetKeyCodeTable(PresetTable());
         encoder.reply = [](int keyCode) {
             static constexpr char kDigits[] = "0123456789ABCDEF";
             return KeyRecord(std::string{kDigits[keyCode >> 4], kDigits[keyCode & 0xF]});
@@ -136,17 +136,17 @@ class MainWindowTest : public ::testing::Test {
     void LearnAndFailToWrite(const char* code) {
         window->OnLearnButtonClicked();
         LearnKey(code);
-        remote.writeSucceeds = false;
+        remote.SetWriteResult(false);
         dialogs.Answer(DialogAnswer::Yes);
         window->OnLearnButtonClicked();
-        remote.writeSucceeds = true;
+        remote.SetWriteResult(true);
     }
 
     // Whether the window still holds codes it has not written to the remote:
     // asks the window to close, with the remote unplugged so that learning
     // cannot hold it, and declines the codes it then offers.
     bool CloseOffersUnwrittenCodes() {
-        remote.connected = false;
+        remote.SetConnected(false);
         const auto before = static_cast<std::ptrdiff_t>(dialogs.shown.size());
         dialogs.Answer(DialogAnswer::No);
         window->OnCloseButtonClicked();
@@ -163,8 +163,8 @@ class MainWindowTest : public ::testing::Test {
         threads.EndCollection(capture);
     }
 
-    FakeRemote remote;
-    ScriptedDialogs dialogs;
+    FakeRemote remote{kWindowRemote};
+    ScriptedDialogs dialogs{kOperatorSawDialogs};
     FakePictures pictures;
     FakeDisplayModes display;
     FakeAnimation animation;

@@ -59,7 +59,7 @@ class OperatorTranscriptTest : public MainWindowTest {
         for (const char* code : learned) {
             table = WithLearned(table, {code});
         }
-        remote.table = table;
+        remote.SetKeyCodeTable(table);
         MainWindowPorts ports{recordingRemote_, recordingDialogs_, pictures, display,
                               animation,        converter,         encoder,  threads};
         window = std::make_unique<MainWindowController>(
@@ -183,7 +183,7 @@ const std::vector<TranscriptCase> kTranscripts = {
      {},
      [](T& t) {
          PowerLearned(t);
-         t.Remote().writeSucceeds = false;
+         t.Remote().SetWriteResult(false);
          t.Dialogs().Answer(DialogAnswer::Yes);
      },
      LearningOff,
@@ -230,7 +230,7 @@ const std::vector<TranscriptCase> kTranscripts = {
      {"07"},
      [](T& t) {
          DeleteModeOn(t);
-         t.Remote().writeSucceeds = false;
+         t.Remote().SetWriteResult(false);
          t.Dialogs().Answer(DialogAnswer::Yes);
      },
      [](T& t) { t.Window().OnKeyButtonClicked(t.KeyOf("07")); },

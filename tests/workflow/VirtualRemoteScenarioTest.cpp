@@ -252,7 +252,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
         return workflow::StoredSecondPart(Flash(), code);
     }
 
-    ScriptedDialogs dialogs;
+    ScriptedDialogs dialogs{kOperatorSawDialogs};
     std::unique_ptr<MainWindowController> window;
     std::unique_ptr<device::VirtualRemote> remote_;
     std::unique_ptr<test::RoomRemoteOperator> operator_;

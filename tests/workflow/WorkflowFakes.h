@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "device/RemoteDevice.h"
+#include "tests/support/FakeRemote.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "workflow/AnimationPlayer.h"
 #include "workflow/Dialogs.h"
 #include "workflow/DisplayModes.h"
@@ -20,100 +22,24 @@
 
 namespace kv::workflow::testing {
 
-// One message box as the operator saw it.
-struct ShownDialog {
-    std::string text;
-    std::string caption;
-    DialogButtons buttons;
-    friend bool operator==(const ShownDialog&, const ShownDialog&) = default;
-};
+// The one message box script and remote of the tests, as the window's tests
+// use them: the record of a box is what the operator saw, without the answer,
+// and an unforeseen question answers Cancel; the remote keeps the table the
+// test set, whatever is written, and a scripted run of link answers goes back
+// to the state the test plugged in.
+using test::DialogScriptOptions;
+using test::FakeRemote;
+using test::FakeRemoteOptions;
+using test::Plain;
+using test::Prompt;
+using test::ScriptedDialogs;
+using test::ShownDialog;
 
-inline std::ostream& operator<<(std::ostream& out, const ShownDialog& dialog) {
-    return out << "[" << dialog.caption << "|" << static_cast<int>(dialog.buttons) << "] "
-               << dialog.text;
-}
-
-inline ShownDialog Prompt(std::string text, DialogButtons buttons = DialogButtons::Ok) {
-    return {std::move(text), kPromptCaption, buttons};
-}
-inline ShownDialog Plain(std::string text) {
-    return {std::move(text), kAppTitle, DialogButtons::Ok};
-}
-
-// Answers message boxes from a script and records every one shown. A box
-// with a choice that the script did not foresee fails the test. `whileShown`
-// is what happens in the world while a box is on screen, before it is
-// answered (a remote plugged in, the window's events running).
-class ScriptedDialogs final : public Dialogs {
-  public:
-    void Answer(DialogAnswer answer) { answers_.push_back(answer); }
-    DialogAnswer Ask(const std::string& text, const std::string& caption,
-                     DialogButtons buttons) override {
-        shown.push_back({text, caption, buttons});
-        if (whileShown) {
-            whileShown(text);
-        }
-        if (buttons == DialogButtons::Ok) {
-            return DialogAnswer::Ok;
-        }
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unexpected question: " << text;
-            return DialogAnswer::Cancel;
-        }
-        const DialogAnswer answer = answers_.front();
-        answers_.pop_front();
-        return answer;
-    }
-    bool AllAnswersUsed() const { return answers_.empty(); }
-    void DropAnswers() { answers_.clear(); }
-
-    std::vector<ShownDialog> shown;
-    std::function<void(const std::string& text)> whileShown;
-
-  private:
-    std::deque<DialogAnswer> answers_;
-};
-
-// A remote that answers from fields; writes are recorded.
-class FakeRemote final : public device::RemoteDevice {
-  public:
-    bool link_state() override {
-        if (!linkAnswers.empty()) {
-            const bool answer = linkAnswers.front();
-            linkAnswers.pop_front();
-            return answer;
-        }
-        return connected;
-    }
-    bool RBasicInfo(char* buffer) override {
-        return Fill(buffer, basicInfo, device::kBasicInfoSize);
-    }
-    bool RCodeTypeDataKVhotel(char* buffer) override {
-        return Fill(buffer, table, device::kKeyCodeTableSize);
-    }
-    bool SetCodeCarrierWave() override { return true; }
-    bool RCollectCodeInfo(char*) override { return false; }
-    bool WCodeDataKVHOTEL(const char* text) override {
-        writes.emplace_back(text);
-        return writeSucceeds;
-    }
-
-    bool connected = true;
-    std::deque<bool> linkAnswers;  // answered first, then `connected`
-    std::optional<std::string> basicInfo;
-    std::optional<std::string> table;
-    bool writeSucceeds = true;
-    std::vector<std::string> writes;
-
-  private:
-    static bool Fill(char* buffer, const std::optional<std::string>& text, std::size_t size) {
-        if (!text) {
-            return false;
-        }
-        text->copy(buffer, std::min(size, text->size()));
-        return true;
-    }
-};
+inline constexpr FakeRemoteOptions kWindowRemote{
+    FakeRemoteOptions::AcceptedWrite::LeavesTable,
+    FakeRemoteOptions::AfterLinkScript::BackToConnected};
+inline constexpr DialogScriptOptions kOperatorSawDialogs{DialogScriptOptions::RecordAnswers::No,
+                                                         DialogScriptOptions::Unanswered::Cancel};
 
 // The basic information of a remote with these version and type fields.
 inline std::string BasicInfo(const std::string& major, const std::string& minor,
