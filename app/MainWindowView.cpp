@@ -19,7 +19,6 @@ namespace {
 
 using workflow::Control;
 using workflow::ControlChange;
-using workflow::ControlKind;
 
 // The signal view's button: under the help button, in the command buttons' dark panel.
 const QRect kSignalButtonArea(966, 140, 56, 26);

@@ -99,7 +99,7 @@ bool PictureStore::LoadPictureSets() {
         if (picture.isNull()) {
             return false;
         }
-        named_.insert(QString::fromUtf8(name), std::move(picture));
+        named_.insert(QString::fromUtf8(name), picture);
     }
     return true;
 }

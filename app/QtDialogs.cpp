@@ -42,6 +42,7 @@ DialogAnswer QtDialogs::Ask(const std::string& text, const std::string& caption,
                     QMessageBox::NoButton, parent_.data());
     const std::vector<ButtonChoice> choices = ChoicesFor(buttons);
     std::vector<QPushButton*> pushButtons;
+    pushButtons.reserve(choices.size());
     for (const ButtonChoice& choice : choices) {
         pushButtons.push_back(box.addButton(QString::fromUtf8(choice.text), choice.role));
     }

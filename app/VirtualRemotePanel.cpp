@@ -315,7 +315,7 @@ QString VirtualRemotePanel::PressRoomKey(std::uint32_t command) {
         return lastAction_->text();
     }
     const device::CatchOutcome missed = remote_.PressRoomKey(protocol, *address, command);
-    const QString why = missed ? Describe(*missed) : QString();
+    QString why = missed ? Describe(*missed) : QString();
     Report(missed ? why
                   : QStringLiteral("已发出 %1 地址 0x%2 命令 0x%3")
                         .arg(protocol_->currentText(), Hex(*address), Hex(command)));
