@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "device/FactoryTable.h"
@@ -24,6 +25,14 @@ class NoWaitClock final : public Clock {
 constexpr TransferTimes kNoTransferTime{std::chrono::milliseconds(0), std::chrono::milliseconds(0),
                                         std::chrono::milliseconds(0)};
 
+// The default virtual remote in a folder of its own, its transfers taking no time.
+struct InstantRemote {
+    kv::test::ScratchFolder folder{"bench-remote"};
+    NoWaitClock clock;
+    std::unique_ptr<VirtualRemote> remote =
+        VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
+};
+
 void BM_SynthesiseCapture(benchmark::State& state) {
     const IrProtocol protocol = AllIrProtocols()[static_cast<std::size_t>(state.range(0))];
     const IrFieldLimits limits = IrProtocolLimits(protocol);
@@ -41,41 +50,35 @@ BENCHMARK(BM_SynthesiseCapture)
                    {1, 30}});
 
 void BM_EmptyCapturePoll(benchmark::State& state) {
-    const kv::test::ScratchFolder folder("bench-remote");
-    NoWaitClock clock;
-    const auto remote =
-        VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
-    remote->SetCodeCarrierWave();
+    const InstantRemote instant;
+    VirtualRemote& remote = *instant.remote;
+    remote.SetCodeCarrierWave();
     std::string buffer(kCaptureSize, '\0');
     for ([[maybe_unused]] auto _ : state) {
-        benchmark::DoNotOptimize(remote->RCollectCodeInfo(buffer.data()));
+        benchmark::DoNotOptimize(remote.RCollectCodeInfo(buffer.data()));
     }
 }
 BENCHMARK(BM_EmptyCapturePoll);
 
 void BM_DeliveredCapture(benchmark::State& state) {
-    const kv::test::ScratchFolder folder("bench-remote");
-    NoWaitClock clock;
-    const auto remote =
-        VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
+    const InstantRemote instant;
+    VirtualRemote& remote = *instant.remote;
     std::string buffer(kCaptureSize, '\0');
     for ([[maybe_unused]] auto _ : state) {
-        remote->SetCodeCarrierWave();
-        (void)remote->PressRoomKey(IrProtocol::Nec, 0x04, 0x08);
-        benchmark::DoNotOptimize(remote->RCollectCodeInfo(buffer.data()));
+        remote.SetCodeCarrierWave();
+        (void)remote.PressRoomKey(IrProtocol::Nec, 0x04, 0x08);
+        benchmark::DoNotOptimize(remote.RCollectCodeInfo(buffer.data()));
     }
 }
 BENCHMARK(BM_DeliveredCapture);
 
 // Dominated by the two flushes to the disk that make the save crash-safe.
 void BM_FlashWrite(benchmark::State& state) {
-    const kv::test::ScratchFolder folder("bench-remote");
-    NoWaitClock clock;
-    const auto remote =
-        VirtualRemote::Open(folder.Path(), clock, DefaultRemoteIdentity(), kNoTransferTime).remote;
+    const InstantRemote instant;
+    VirtualRemote& remote = *instant.remote;
     const std::string table = FactoryKeyCodeTable();
     for ([[maybe_unused]] auto _ : state) {
-        benchmark::DoNotOptimize(remote->WCodeDataKVHOTEL(table.c_str()));
+        benchmark::DoNotOptimize(remote.WCodeDataKVHOTEL(table.c_str()));
     }
 }
 BENCHMARK(BM_FlashWrite)->Unit(benchmark::kMillisecond);

@@ -82,6 +82,21 @@ std::string DescribeElement(TimingValue value, bool withTime) {
     return text + "L" + std::to_string(m >> codestyle::kElementLayoutShift);
 }
 
+// The first `count` lists (symbol shapes or layouts), each as its values in brackets; a count
+// beyond what the style can hold stops at its end.
+template <typename ValueLists>
+void DescribeValueLists(std::ostream& line, const ValueLists& lists, std::size_t count,
+                        const CodeStyleNode& style) {
+    for (std::size_t l = 0; l < count && l < lists.size(); ++l) {
+        line << " [";
+        const auto& list = lists[l];
+        for (std::size_t i = 0; i < list.count && i < list.values.size(); ++i) {
+            line << (i ? " " : "") << DescribeValue(list.values[i], style);
+        }
+        line << ']';
+    }
+}
+
 std::string DescribeStyle(std::size_t index, const CodeStyleNode& style) {
     std::ostringstream line;
     line << index << ' ' << style.name << " carrier ";
@@ -92,23 +107,9 @@ std::string DescribeStyle(std::size_t index, const CodeStyleNode& style) {
              << int(style.carrierByteA);
     }
     line << " symbols";
-    for (std::size_t s = 0; s < style.symbolCount && s < style.symbolShapes.size(); ++s) {
-        line << " [";
-        const auto& shape = style.symbolShapes[s];
-        for (std::size_t i = 0; i < shape.count && i < shape.values.size(); ++i) {
-            line << (i ? " " : "") << DescribeValue(shape.values[i], style);
-        }
-        line << ']';
-    }
+    DescribeValueLists(line, style.symbolShapes, style.symbolCount, style);
     line << " layouts";
-    for (std::size_t l = 0; l < style.layoutCount && l < style.layouts.size(); ++l) {
-        line << " [";
-        const auto& layout = style.layouts[l];
-        for (std::size_t i = 0; i < layout.count && i < layout.values.size(); ++i) {
-            line << (i ? " " : "") << DescribeValue(layout.values[i], style);
-        }
-        line << ']';
-    }
+    DescribeValueLists(line, style.layouts, style.layoutCount, style);
     line << " sequence";
     for (std::size_t i = 0; i < style.sequenceLength && i < style.sequence.size(); ++i) {
         line << ' ' << DescribeElement(style.sequence[i], i > 0);
