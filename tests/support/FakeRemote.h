@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -148,7 +147,7 @@ class FakeRemote final : public device::RemoteDevice {
         if (!text) {
             return false;
         }
-        std::memcpy(buffer, text->data(), std::min(size, text->size()));
+        std::copy_n(text->data(), std::min(size, text->size()), buffer);
         return true;
     }
 

@@ -60,7 +60,7 @@ class RecordingLinkEvents final : public device::LinkEvents {
     std::vector<std::thread::id> endThreads;
 
   private:
-    void Record(std::string line) {
+    void Record(const std::string& line) {
         log_.push_back(line);
         if (onReport_) {
             onReport_(line);

@@ -55,15 +55,15 @@ inline std::string BasicInfo(const std::string& major, const std::string& minor,
 class FakePictures final : public PictureLibrary {
   public:
     bool Open() override {
-        calls.push_back("open");
+        calls.emplace_back("open");
         return opens;
     }
     std::string AnimationData() override { return animation; }
     bool LoadPictureSets() override {
-        calls.push_back("load");
+        calls.emplace_back("load");
         return setsLoad;
     }
-    void Close() override { calls.push_back("close"); }
+    void Close() override { calls.emplace_back("close"); }
 
     bool opens = true;
     bool setsLoad = true;
@@ -97,11 +97,11 @@ class FakeAnimation final : public AnimationPlayer {
   public:
     void Load(const std::string& movieFile) override { calls.push_back("load " + movieFile); }
     void Play() override {
-        calls.push_back("play");
+        calls.emplace_back("play");
         playing = true;
     }
     void Stop() override {
-        calls.push_back("stop");
+        calls.emplace_back("stop");
         playing = false;
     }
     bool playing = false;
