@@ -410,7 +410,8 @@ TEST(CaptureWordsFromSignal, KeepsTheMostFramesThatFitOfAVeryLongSignal) {
     ASSERT_GT(frames, 1);
     const auto firstFrames = [&](int count) {
         return CaptureWordsFromSignal(
-            Durations(durations.begin(), durations.begin() + 2 * count - 1), 38000);
+            Durations(durations.begin(), durations.begin() + (2 * std::ptrdiff_t{count} - 1)),
+            38000);
     };
     EXPECT_EQ(words, firstFrames(frames));
     EXPECT_EQ(firstFrames(frames + 1), words);  // one frame more no longer fits

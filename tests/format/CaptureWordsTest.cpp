@@ -39,7 +39,7 @@ TEST(CaptureWords, MarkAndSpaceAreStoredWithTheReceiversOffset) {
     const std::string words =
         EncodeCaptureWords(std::vector<double>{560.0, 1690.0, 560.0}, 38).value();
     EXPECT_EQ(words.substr(0, 12), "873E1320873E");
-    EXPECT_EQ(words.substr(12, 4 * kCaptureEndGapChunks), [] {
+    EXPECT_EQ(words.substr(12, std::size_t{4} * kCaptureEndGapChunks), [] {
         std::string chunks;
         for (int i = 0; i < kCaptureEndGapChunks; ++i) chunks += "7FFF";
         return chunks;

@@ -11,9 +11,6 @@
 namespace kv::format {
 namespace {
 
-using testsupport::kFirst4;
-using testsupport::kSecond10;
-using testsupport::kSecond3;
 using testsupport::kTwoKeys;
 using testsupport::kWithPair;
 constexpr auto Entry = testsupport::TableEntry;
