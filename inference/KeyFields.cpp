@@ -129,9 +129,9 @@ std::string FormatFieldValue(std::uint32_t value) {
     return format::FormatHexLiteral(value, 2);
 }
 
-std::string DescribeLearnedKey(std::string_view takenBy, std::string_view record) {
+std::string DescribeLearnedKey(std::string_view takenBy, const std::optional<KeyFields>& fields) {
     std::string line(takenBy);
-    if (const std::optional<KeyFields> fields = ReadKeyFields(takenBy, record)) {
+    if (fields) {
         line += ", address " + FormatFieldValue(fields->address) + ", command " +
                 FormatFieldValue(fields->command);
     }

@@ -26,8 +26,8 @@ std::optional<KeyFields> ReadKeyFields(std::string_view styleName, std::string_v
 std::string FormatFieldValue(std::uint32_t value);
 
 // What took a key and what it sends, in one line: the style's name ("inferred" for the
-// program's own inference), then ", address 0x.., command 0x.." where the style's fields give
-// them ("NEC, address 0x04, command 0x08"). Empty when nothing took it.
-std::string DescribeLearnedKey(std::string_view takenBy, std::string_view record);
+// program's own inference), then ", address 0x.., command 0x.." when the key's fields are
+// known ("NEC, address 0x04, command 0x08"). Empty when nothing took it.
+std::string DescribeLearnedKey(std::string_view takenBy, const std::optional<KeyFields>& fields);
 
 }  // namespace kv::inference

@@ -146,7 +146,7 @@ void MainWindowController::RememberHowLearned(const ImageButtonModel& key, std::
                    std::move(takenBy), std::nullopt};
     how.fields = inference::ReadKeyFields(how.takenBy, record);
     model_.captureLog.AppendLine("learned " + key.path + ": " +
-                                 inference::DescribeLearnedKey(how.takenBy, record));
+                                 inference::DescribeLearnedKey(how.takenBy, how.fields));
     state_.howLearned[key.code] = std::move(how);
 }
 
