@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "format/BasicInfo.h"
+
 namespace kv::device {
 
 LinkWatcher::LinkWatcher(LinkWatcherPorts ports) : ports_(ports), worker_(ports.dispatcher) {
@@ -68,8 +70,7 @@ std::optional<LinkWatchEnd> LinkWatcher::WhileUnplugged(LinkFlags& flags) {
 
 std::optional<bool> LinkWatcher::SameRemoteBack() {
     // Read here, off the UI thread: the device call may take a while.
-    const std::string info = ReadBasicInfo(ports_.device);
-    const std::string identity = info.substr(0, kRemoteIdentityLength);
+    const std::string identity = format::ParseBasicInfo(ReadBasicInfo(ports_.device)).identity;
     LinkEvents& events = ports_.events;
     return worker_.Ui().Call<bool>([&events, identity] { return events.RemoteBack(identity); });
 }

@@ -3,17 +3,18 @@
 #include <cstddef>
 #include <string>
 
+#include "format/BasicInfo.h"
 #include "format/Limits.h"
 
 namespace kv::device {
 
 // Buffer sizes the remote's firmware fills; a read always hands back exactly
 // this many characters, zero bytes included.
-inline constexpr std::size_t kBasicInfoSize = 1024;
+inline constexpr std::size_t kBasicInfoSize = format::kBasicInfoChars;
 inline constexpr std::size_t kKeyCodeTableSize = format::kKeyCodeTableChars;
 inline constexpr std::size_t kCaptureSize = format::kRawCaptureChars;
 // Characters at the start of the basic information that identify one remote.
-inline constexpr std::size_t kRemoteIdentityLength = 30;
+inline constexpr std::size_t kRemoteIdentityLength = format::kRemoteIdentityChars;
 
 // The six operations of the remote's USB access library. Each takes at most
 // one pointer and answers true on success. Implementations must tolerate

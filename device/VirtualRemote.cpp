@@ -38,24 +38,9 @@ constexpr std::array<const char*, kRemoteOperationCount> kFailingNames = {
     "capture-mode-fails", "capture-fails", "basic-info-fails", "table-read-fails",
     "table-write-fails"};
 
-// Positions in the basic information, counted from 0.
-constexpr std::size_t kIdentityAt = 0;
-constexpr std::size_t kIdentityWidth = 30;
-constexpr std::size_t kMajorVersionAt = 64;
-constexpr std::size_t kMinorVersionAt = 66;
-constexpr std::size_t kVersionWidth = 2;
-constexpr std::size_t kTypeCodeAt = 70;
-constexpr std::size_t kTypeCodeWidth = 4;
-
 // A capture file larger than this cannot be a capture of the remote, even
 // with spaces between its words.
 constexpr std::uintmax_t kMaxCaptureFileBytes = std::uintmax_t{64} * 1024;
-
-void PlaceField(std::string& info, std::size_t at, std::size_t width, const std::string& value) {
-    std::string field = value.substr(0, width);
-    field.resize(width, ' ');
-    info.replace(at, width, field);
-}
 
 std::filesystem::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
@@ -211,15 +196,6 @@ RemoteIdentity DefaultRemoteIdentity() {
     return {"KV R207A VIRTUAL 000001", "01", "02", "7315"};
 }
 
-std::string BasicInfoText(const RemoteIdentity& identity) {
-    std::string info(kBasicInfoSize, '\0');
-    PlaceField(info, kIdentityAt, kIdentityWidth, identity.identity);
-    PlaceField(info, kMajorVersionAt, kVersionWidth, identity.majorVersion);
-    PlaceField(info, kMinorVersionAt, kVersionWidth, identity.minorVersion);
-    PlaceField(info, kTypeCodeAt, kTypeCodeWidth, identity.typeCode);
-    return info;
-}
-
 std::filesystem::path UserDataFolder() {
     std::filesystem::path data;
     // Relative values are to be ignored, so a stray setting cannot move the
@@ -343,7 +319,7 @@ bool VirtualRemote::RBasicInfo(char* buffer) {
     if (buffer == nullptr || !Usable(RemoteOperation::BasicInfo)) {
         return false;
     }
-    FillBuffer(buffer, kBasicInfoSize, BasicInfoText(identity_));
+    FillBuffer(buffer, kBasicInfoSize, format::WriteBasicInfo(identity_));
     return true;
 }
 

@@ -14,20 +14,14 @@
 #include "device/IrProtocol.h"
 #include "device/RemoteDevice.h"
 #include "device/SignalSynthesiser.h"
+#include "format/BasicInfo.h"
 
 namespace kv::device {
 
-// What the remote reports about itself in its basic information. The fields
-// are sent as the characters given here (cut or padded with spaces to their
-// width), so they may hold anything, even digits that are not hexadecimal.
-struct RemoteIdentity {
-    std::string identity;      // characters 1-30: tells one remote from another
-    std::string majorVersion;  // characters 65-66, hex; the program needs "01"
-    std::string minorVersion;  // characters 67-68, hex; the program needs "02"
-    std::string typeCode;      // characters 71-74; "7315", or "8888" on old firmware
-
-    friend bool operator==(const RemoteIdentity&, const RemoteIdentity&) = default;
-};
+// What the remote reports about itself in its basic information: the program needs version
+// "01" "02" and type "7315" ("8888" is old firmware). The fields are sent as given (cut or padded
+// with spaces to their width), so a test can make the remote send anything.
+using RemoteIdentity = format::BasicInfo;
 
 // Why the virtual remote could not be opened, or did not take a signal. The
 // device says what went wrong; the program words it for the operator.
@@ -62,9 +56,6 @@ using CatchOutcome = std::optional<VirtualRemoteProblem>;
 
 // A supported remote: version 1.2, type 7315.
 RemoteIdentity DefaultRemoteIdentity();
-
-// The 1024 characters of basic information for an identity.
-std::string BasicInfoText(const RemoteIdentity& identity);
 
 // Operations that can be told to fail, to try the program's error paths.
 enum class RemoteOperation {

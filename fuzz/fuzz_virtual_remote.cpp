@@ -8,6 +8,7 @@
 #include "device/Clock.h"
 #include "device/FactoryTable.h"
 #include "device/VirtualRemote.h"
+#include "format/BasicInfo.h"
 #include "fuzz/FuzzCheck.h"
 #include "tests/support/ScratchFolder.h"
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<char, device::kBasicInfoSize + 1> info{};
     if (opened.remote->RBasicInfo(info.data())) {
         KV_FUZZ_CHECK(std::string_view(info.data(), device::kBasicInfoSize) ==
-                          device::BasicInfoText(opened.remote->Identity()),
+                          format::WriteBasicInfo(opened.remote->Identity()),
                       "basic info is not the identity's");
         KV_FUZZ_CHECK(info.back() == '\0', "basic info written behind the buffer");
     }

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "device/FlashStore.h"
-#include "device/VirtualRemote.h"
+#include "format/BasicInfo.h"
 #include "format/KeyCodeTable.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/RemoteRefusal.h"
@@ -19,25 +19,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Positions in the basic information, counted from 0.
-constexpr std::size_t kIdentityWidth = 30;
-constexpr std::size_t kMajorAt = 64;
-constexpr std::size_t kMinorAt = 66;
-constexpr std::size_t kTypeAt = 70;
-
-std::string_view Field(std::string_view text, std::size_t at, std::size_t width) {
-    return at < text.size() ? text.substr(at, width) : std::string_view{};
-}
-
 TableFileResult Refuse(TableFileFault fault, std::string detail = {}) {
     return {std::nullopt, fault, std::move(detail)};
 }
 
 // Refuses a table that could not go back into a remote of the supported kind.
 TableFileResult Checked(TableFile file) {
-    const device::RemoteIdentity identity{file.remote.identity, file.remote.majorVersion,
-                                          file.remote.minorVersion, file.remote.typeCode};
-    if (!workflow::RemoteRefusal(device::BasicInfoText(identity)).empty()) {
+    const format::BasicInfo identity{file.remote.identity, file.remote.majorVersion,
+                                     file.remote.minorVersion, file.remote.typeCode};
+    if (!workflow::RemoteRefusal(format::WriteBasicInfo(identity)).empty()) {
         return Refuse(TableFileFault::OtherRemoteType, "type " + file.remote.typeCode +
                                                            ", version " + file.remote.majorVersion +
                                                            "." + file.remote.minorVersion);
@@ -62,7 +52,7 @@ const std::string* Text(const Json& object, const char* name) {
 }  // namespace
 
 std::string PrintableIdentity(std::string_view rawIdentity) {
-    rawIdentity = rawIdentity.substr(0, kIdentityWidth);
+    rawIdentity = rawIdentity.substr(0, format::kRemoteIdentityChars);
     const std::size_t end = rawIdentity.find_last_not_of(std::string_view(" \0", 2));
     rawIdentity =
         end == std::string_view::npos ? std::string_view{} : rawIdentity.substr(0, end + 1);
@@ -81,10 +71,9 @@ std::string PrintableIdentity(std::string_view rawIdentity) {
 }
 
 RemoteSummary SummariseBasicInfo(std::string_view basicInfo) {
-    return {PrintableIdentity(Field(basicInfo, 0, kIdentityWidth)),
-            PrintableIdentity(Field(basicInfo, kMajorAt, 2)),
-            PrintableIdentity(Field(basicInfo, kMinorAt, 2)),
-            PrintableIdentity(Field(basicInfo, kTypeAt, 4))};
+    const format::BasicInfo info = format::ParseBasicInfo(basicInfo);
+    return {PrintableIdentity(info.identity), PrintableIdentity(info.majorVersion),
+            PrintableIdentity(info.minorVersion), PrintableIdentity(info.typeCode)};
 }
 
 const char* DescribeTableFileFault(TableFileFault fault) {

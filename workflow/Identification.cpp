@@ -1,6 +1,7 @@
 #include <string_view>
 
 #include "device/RemoteDevice.h"
+#include "format/BasicInfo.h"
 #include "workflow/KeyStateEntries.h"
 #include "workflow/KeyStates.h"
 #include "workflow/MainWindowController.h"
@@ -16,9 +17,6 @@ const char* texts::MakerHost() {
 
 namespace {
 
-constexpr std::size_t kMajorAt = 64;
-constexpr std::size_t kMinorAt = 66;
-constexpr std::size_t kTypeAt = 70;
 constexpr std::string_view kSupportedType = "7315";
 constexpr std::string_view kOldFirmwareType = "8888";
 constexpr int kSupportedMajor = 1;
@@ -44,10 +42,6 @@ std::string FirmwareMessageC() {
     return Refusal("遥控器固件版本比较低，请到", "下载最新的固件程序版本！");
 }
 
-std::string_view Field(std::string_view text, std::size_t at, std::size_t length) {
-    return at < text.size() ? text.substr(at, length) : std::string_view{};
-}
-
 }  // namespace
 
 // The refusal for a remote this program does not serve, or "" for a
@@ -55,21 +49,21 @@ std::string_view Field(std::string_view text, std::size_t at, std::size_t length
 // remote speaks a format newer than this program knows, so the operator is
 // sent for newer software.
 std::string RemoteRefusal(std::string_view basicInfo) {
-    const std::string_view type = Field(basicInfo, kTypeAt, 4);
-    if (type == kOldFirmwareType) {
+    const format::BasicInfo info = format::ParseBasicInfo(basicInfo);
+    if (info.typeCode == kOldFirmwareType) {
         return FirmwareMessageA();
     }
-    if (type != kSupportedType) {
+    if (info.typeCode != kSupportedType) {
         return TypeMessage();
     }
-    const auto major = ReadHex(Field(basicInfo, kMajorAt, 2));
+    const auto major = ReadHex(info.majorVersion);
     if (!major || *major > kSupportedMajor) {
         return SoftwareMessage();
     }
     if (*major < kSupportedMajor) {
         return FirmwareMessageB();
     }
-    const auto minor = ReadHex(Field(basicInfo, kMinorAt, 2));
+    const auto minor = ReadHex(info.minorVersion);
     if (!minor || *minor > kSupportedMinor) {
         return SoftwareMessage();
     }
@@ -94,7 +88,7 @@ void MainWindowController::IdentifyRemote() {
         StartFailed("the remote's basic information could not be read");
         return;
     }
-    state_.remoteIdentity = basicInfo.substr(0, device::kRemoteIdentityLength);
+    state_.remoteIdentity = format::ParseBasicInfo(basicInfo).identity;
     model_.firmwareVersionLabel.SetText(texts::kFirmwareVersionLabel);
     if (const std::string refusal = RemoteRefusal(basicInfo); !refusal.empty()) {
         StartFailed();

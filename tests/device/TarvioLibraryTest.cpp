@@ -9,6 +9,7 @@
 #include "device/SignalSynthesiser.h"
 #include "device/TarvioLibrary.h"
 #include "device/VirtualRemote.h"
+#include "format/BasicInfo.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -56,7 +57,7 @@ class TarvioLibraryTest : public testing::Test {
 
 TEST_F(TarvioLibraryTest, ReadsThroughTheLibrarysFunctions) {
     EXPECT_TRUE(library_->link_state());
-    EXPECT_EQ(ReadBasicInfo(*library_), BasicInfoText(DefaultRemoteIdentity()));
+    EXPECT_EQ(ReadBasicInfo(*library_), format::WriteBasicInfo(DefaultRemoteIdentity()));
     EXPECT_EQ(UpToFirstZero(ReadKeyCodeTable(*library_)), FactoryKeyCodeTable());
     EXPECT_EQ(library_->Origin(), KV_TEST_TARVIO_LIBRARY);
 }

@@ -12,6 +12,7 @@
 #include "device/CodeCollector.h"
 #include "device/LinkWatcher.h"
 #include "device/VirtualRemote.h"
+#include "format/BasicInfo.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingLinkEvents.h"
 #include "tests/support/RoomRemoteOperator.h"
@@ -91,7 +92,7 @@ TEST_F(ThreadsOnVirtualRemoteTest, PressBeforeTheCollectionIsNotItsCapture) {
 TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {
     ASSERT_NE(remote, nullptr);
     test::RecordingLinkEvents owner(
-        BasicInfoText(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength));
+        format::WriteBasicInfo(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength));
     // The operator plugs the remote back in while the loss is reported.
     owner.OnReport([&](const std::string& line) {
         if (line == "lost") {

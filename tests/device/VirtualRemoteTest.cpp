@@ -12,6 +12,7 @@
 #include "device/FactoryTable.h"
 #include "device/RemoteDevice.h"
 #include "device/VirtualRemote.h"
+#include "format/BasicInfo.h"
 #include "format/CaptureText.h"
 #include "format/KeyRecord.h"
 #include "tests/support/CaseName.h"
@@ -273,32 +274,13 @@ TEST_F(VirtualRemoteTest, UnusableFolderIsRefusedWithItsName) {
         << opened.problem->detail;
 }
 
-TEST(BasicInfo, FieldsSitWhereTheProgramReadsThem) {
-    const std::string info = BasicInfoText({"REMOTE-A", "01", "02", "7315"});
-    ASSERT_EQ(info.size(), kBasicInfoSize);
-    EXPECT_EQ(info.substr(0, 30), "REMOTE-A" + std::string(22, ' '));
-    EXPECT_EQ(info.substr(64, 2), "01");
-    EXPECT_EQ(info.substr(66, 2), "02");
-    EXPECT_EQ(info.substr(70, 4), "7315");
-    EXPECT_EQ(info.substr(30, 34), std::string(34, '\0'));
-    EXPECT_EQ(info.substr(74), std::string(kBasicInfoSize - 74, '\0'));
-}
-
-TEST(BasicInfo, SettingsAreSentAsGivenCutToTheirFields) {
-    // Digits that are not hexadecimal must reach the program to try its refusal.
-    const std::string info = BasicInfoText({std::string(40, 'I'), "0G", "2", "88889"});
-    EXPECT_EQ(info.substr(0, 31), std::string(30, 'I') + '\0');
-    EXPECT_EQ(info.substr(64, 4), "0G2 ");
-    EXPECT_EQ(info.substr(70, 5), std::string("8888") + '\0');
-}
-
 TEST_F(VirtualRemoteTest, IdentitySettingsChangeTheNextBasicInfoRead) {
     const auto remote = Open();
-    EXPECT_EQ(ReadBasicInfo(*remote), BasicInfoText(DefaultRemoteIdentity()));
+    EXPECT_EQ(ReadBasicInfo(*remote), format::WriteBasicInfo(DefaultRemoteIdentity()));
     const RemoteIdentity oldFirmware{"KV OLD", "01", "02", "8888"};
     remote->SetIdentity(oldFirmware);
     EXPECT_EQ(remote->Identity(), oldFirmware);
-    EXPECT_EQ(ReadBasicInfo(*remote), BasicInfoText(oldFirmware));
+    EXPECT_EQ(ReadBasicInfo(*remote), format::WriteBasicInfo(oldFirmware));
 }
 
 // Identification runs at start-up, so a refusal can only be tried when the
@@ -309,7 +291,7 @@ TEST_F(VirtualRemoteTest, IdentitySurvivesARestart) {
         const auto remote = Open();
         remote->SetIdentity(newerSoftware);
     }
-    EXPECT_EQ(ReadBasicInfo(*Open()), BasicInfoText(newerSoftware));
+    EXPECT_EQ(ReadBasicInfo(*Open()), format::WriteBasicInfo(newerSoftware));
 }
 
 struct DamagedIdentityCase {
@@ -350,7 +332,7 @@ TEST_F(VirtualRemoteTest, UnpluggedRemoteAnswersNothingUntilPluggedBack) {
 
     remote->PlugIn();
     EXPECT_TRUE(remote->link_state());
-    EXPECT_EQ(ReadBasicInfo(*remote), BasicInfoText(DefaultRemoteIdentity()));
+    EXPECT_EQ(ReadBasicInfo(*remote), format::WriteBasicInfo(DefaultRemoteIdentity()));
 }
 
 TEST_F(VirtualRemoteTest, AnotherRemotePluggedInHasAnotherIdentity) {
@@ -463,7 +445,7 @@ TEST_F(VirtualRemoteTest, CableAndFaultSwitchesSurviveARestart) {
     EXPECT_FALSE(again->IsFailing(RemoteOperation::BasicInfo));
     EXPECT_FALSE(again->IsFailing(RemoteOperation::TableRead));
     EXPECT_TRUE(again->IsFailing(RemoteOperation::Capture));
-    EXPECT_EQ(ReadBasicInfo(*again), BasicInfoText(DefaultRemoteIdentity()));
+    EXPECT_EQ(ReadBasicInfo(*again), format::WriteBasicInfo(DefaultRemoteIdentity()));
     EXPECT_FALSE(ReadKeyCodeTable(*again).empty());
 }
 

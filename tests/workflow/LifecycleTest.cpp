@@ -26,7 +26,7 @@ TEST_F(MainWindowTest, StartShowsTheIdleWindow) {
     // The remote that may come back after an unplug: the first 30
     // characters of its basic information.
     ASSERT_NE(threads.watcher, nullptr);
-    EXPECT_TRUE(threads.watcher->RemoteBack(std::string("REMOTE-1") + std::string(22, '\0')));
+    EXPECT_TRUE(threads.watcher->RemoteBack(std::string("REMOTE-1") + std::string(22, ' ')));
     EXPECT_FALSE(threads.watcher->RemoteBack("REMOTE-1"));
     EXPECT_EQ(pictures.calls, (std::vector<std::string>{"open", "load", "close"}));
     EXPECT_EQ(ReadFile(AnimationFile()), "GIF89a-movie");

@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 TEST_F(LinkReportsTest, OnlyTheIdentifiedRemoteIsTakenBack) {
-    const std::string identity = "REMOTE-1" + std::string(22, '\0');
+    const std::string identity = "REMOTE-1" + std::string(22, ' ');
     EXPECT_TRUE(Watcher().RemoteBack(identity));
-    EXPECT_FALSE(Watcher().RemoteBack("REMOTE-2" + std::string(22, '\0')));
+    EXPECT_FALSE(Watcher().RemoteBack("REMOTE-2" + std::string(22, ' ')));
     EXPECT_FALSE(Watcher().RemoteBack(identity.substr(0, 29)));
     // One whose basic information cannot be read.
     EXPECT_FALSE(Watcher().RemoteBack(""));

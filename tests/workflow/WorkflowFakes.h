@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/RemoteDevice.h"
+#include "format/BasicInfo.h"
 #include "tests/support/FakeRemote.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "workflow/AnimationPlayer.h"
@@ -44,12 +45,7 @@ inline constexpr DialogScriptOptions kOperatorSawDialogs{DialogScriptOptions::Re
 // The basic information of a remote with these version and type fields.
 inline std::string BasicInfo(const std::string& major, const std::string& minor,
                              const std::string& type, const std::string& identity = "REMOTE-1") {
-    std::string info(device::kBasicInfoSize, '\0');
-    info.replace(0, identity.size(), identity);
-    info.replace(64, major.size(), major);
-    info.replace(66, minor.size(), minor);
-    info.replace(70, type.size(), type);
-    return info;
+    return format::WriteBasicInfo({identity, major, minor, type});
 }
 
 class FakePictures final : public PictureLibrary {
