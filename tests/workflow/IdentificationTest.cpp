@@ -79,7 +79,7 @@ TEST_F(MainWindowTest, RetryAsksAgainUntilTheRemoteIsThere) {
     MainWindowPorts ports{remote,    dialogs,   pictures, display,
                           animation, converter, encoder,  threads};
     window = std::make_unique<MainWindowController>(
-        ports, MainWindowSettings{"/opt/kvlearn/", "unused", [&pumped] { ++pumped; }});
+        ports, MainWindowSettings{"/opt/kvlearn/", AnimationFile(), [&pumped] { ++pumped; }});
     window->OnCreate();
     EXPECT_EQ(dialogs.shown.size(), 3u);
     EXPECT_EQ(pumped, 1);
