@@ -13,16 +13,9 @@ constexpr double kDenonMarkUs = 11 * kDenonTickUs;           // 275 µs
 constexpr double kDenonZeroSpaceUs = 31 * kDenonTickUs;      // 775 µs
 constexpr double kDenonOneSpaceUs = 76 * kDenonTickUs;       // 1.9 ms
 constexpr double kDenonFramePeriodUs = 2600 * kDenonTickUs;  // 65 ms, start to start
-constexpr int kDenonBits = 15;
 
 constexpr IrSignalBuilder::PulseDistance kDenonBit{kDenonMarkUs, kDenonZeroSpaceUs,
                                                    kDenonOneSpaceUs};
-
-std::uint64_t DenonHalf(const SignalRequest& request, bool inverted) {
-    const std::uint64_t command = inverted ? ~request.command & 0xFF : request.command & 0xFF;
-    const std::uint64_t extension = inverted ? 0b11 : 0b00;
-    return (request.address & 0x1F) | (command << 5) | (extension << 13);
-}
 
 }  // namespace
 
@@ -30,8 +23,11 @@ IrSignal SynthesiseDenon(const SignalRequest& request) {
     IrSignalBuilder builder(kDenonCarrierKHz);
     // Each press is a frame and its inverted twin, every half at the period.
     builder.HeldFrames(2 * request.frames, kDenonFramePeriodUs, [&](int half) {
-        builder.PulseDistanceBits(DenonHalf(request, half % 2 == 1), kDenonBits,
-                                  IrSignalBuilder::BitOrder::LsbFirst, kDenonBit);
+        // The two extension bits: 00, and inverted with the command in the twin.
+        const bool inverted = half % 2 == 1;
+        builder.PulseDistanceBits(SharpShapedHalf(request, inverted, inverted ? 0b11 : 0b00),
+                                  kSharpShapedHalfBits, IrSignalBuilder::BitOrder::LsbFirst,
+                                  kDenonBit);
         builder.Mark(kDenonMarkUs);
     });
     return builder.Finish();

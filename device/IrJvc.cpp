@@ -6,29 +6,23 @@
 namespace kv::device {
 namespace {
 
-constexpr int kJvcCarrierKHz = 38;
+// Ticks of 525 µs at 38 kHz: a head of 8.4 ms and 4.2 ms, a 1 of 1.575 ms of
+// space, 59.85 ms from the start of a frame to the start of the next.
 constexpr double kJvcTickUs = 525.0;
-constexpr double kJvcHeadMarkUs = 16 * kJvcTickUs;  // 8.4 ms
-constexpr double kJvcHeadSpaceUs = 8 * kJvcTickUs;  // 4.2 ms
-constexpr double kJvcBitMarkUs = 1 * kJvcTickUs;
-constexpr double kJvcZeroSpaceUs = 1 * kJvcTickUs;
-constexpr double kJvcOneSpaceUs = 3 * kJvcTickUs;       // 1.575 ms
-constexpr double kJvcFramePeriodUs = 114 * kJvcTickUs;  // 59.85 ms, start to start
-
-constexpr IrSignalBuilder::PulseDistance kJvcBit{kJvcBitMarkUs, kJvcZeroSpaceUs, kJvcOneSpaceUs};
+constexpr PulseDistanceTiming kJvc =
+    PulseDistanceInTicks(38, kJvcTickUs, 16, 8, 3, 114 * kJvcTickUs);
 
 }  // namespace
 
 IrSignal SynthesiseJvc(const SignalRequest& request) {
     const std::uint64_t bits = (request.address & 0xFF) | ((request.command & 0xFF) << 8);
-    IrSignalBuilder builder(kJvcCarrierKHz);
-    builder.HeldFrames(request.frames, kJvcFramePeriodUs, [&](int frame) {
+    IrSignalBuilder builder(kJvc.carrierKHz);
+    builder.HeldFrames(request.frames, kJvc.framePeriodUs, [&](int frame) {
         if (frame == 0) {
-            builder.PulseDistanceFrame(kJvcHeadMarkUs, kJvcHeadSpaceUs, bits, 16,
-                                       IrSignalBuilder::BitOrder::LsbFirst, kJvcBit);
+            builder.PulseDistanceFrame(kJvc, bits, 16, IrSignalBuilder::BitOrder::LsbFirst);
         } else {
-            builder.PulseDistanceBits(bits, 16, IrSignalBuilder::BitOrder::LsbFirst, kJvcBit);
-            builder.Mark(kJvcBitMarkUs);
+            builder.PulseDistanceBits(bits, 16, IrSignalBuilder::BitOrder::LsbFirst, kJvc.bit);
+            builder.Mark(kJvc.bit.markUs);
         }
     });
     return builder.Finish();

@@ -6,17 +6,13 @@
 namespace kv::device {
 namespace {
 
-constexpr int kNecCarrierKHz = 38;
+// Ticks of 562.5 µs at 38 kHz: a head of 9 ms and 4.5 ms, a 1 of 1.69 ms of
+// space, 108 ms from the start of a frame to the start of the next; a repeat
+// frame's head keeps the mark and waits only 2.25 ms.
 constexpr double kNecTickUs = 562.5;
-constexpr double kNecHeadMarkUs = 16 * kNecTickUs;    // 9 ms
-constexpr double kNecHeadSpaceUs = 8 * kNecTickUs;    // 4.5 ms
-constexpr double kNecRepeatSpaceUs = 4 * kNecTickUs;  // 2.25 ms
-constexpr double kNecBitMarkUs = 1 * kNecTickUs;
-constexpr double kNecZeroSpaceUs = 1 * kNecTickUs;
-constexpr double kNecOneSpaceUs = 3 * kNecTickUs;       // 1.69 ms
-constexpr double kNecFramePeriodUs = 192 * kNecTickUs;  // 108 ms, start to start
-
-constexpr IrSignalBuilder::PulseDistance kNecBit{kNecBitMarkUs, kNecZeroSpaceUs, kNecOneSpaceUs};
+constexpr PulseDistanceTiming kNec =
+    PulseDistanceInTicks(38, kNecTickUs, 16, 8, 3, 192 * kNecTickUs);
+constexpr double kNecRepeatSpaceUs = 4 * kNecTickUs;
 
 // Plain NEC sends the address and its inverse; extended NEC spends both
 // bytes on a 16-bit address, high byte first.
@@ -35,15 +31,14 @@ IrSignal SynthesiseNec(const SignalRequest& request) {
 }
 
 IrSignal SynthesiseNecBits(std::uint32_t bits, int frames) {
-    IrSignalBuilder builder(kNecCarrierKHz);
-    builder.HeldFrames(frames, kNecFramePeriodUs, [&](int frame) {
+    IrSignalBuilder builder(kNec.carrierKHz);
+    builder.HeldFrames(frames, kNec.framePeriodUs, [&](int frame) {
         if (frame == 0) {
-            builder.PulseDistanceFrame(kNecHeadMarkUs, kNecHeadSpaceUs, bits, 32,
-                                       IrSignalBuilder::BitOrder::LsbFirst, kNecBit);
+            builder.PulseDistanceFrame(kNec, bits, 32, IrSignalBuilder::BitOrder::LsbFirst);
         } else {
-            builder.Mark(kNecHeadMarkUs);
+            builder.Mark(kNec.headMarkUs);
             builder.Space(kNecRepeatSpaceUs);
-            builder.Mark(kNecBitMarkUs);
+            builder.Mark(kNec.bit.markUs);
         }
     });
     return builder.Finish();

@@ -7,18 +7,12 @@
 namespace kv::device {
 namespace {
 
-constexpr int kPanasonicCarrierKHz = 37;
-constexpr double kPanasonicTickUs = 432.0;
-constexpr double kPanasonicHeadMarkUs = 8 * kPanasonicTickUs;   // 3.46 ms
-constexpr double kPanasonicHeadSpaceUs = 4 * kPanasonicTickUs;  // 1.73 ms
-constexpr double kPanasonicBitMarkUs = 1 * kPanasonicTickUs;
-constexpr double kPanasonicZeroSpaceUs = 1 * kPanasonicTickUs;
-constexpr double kPanasonicOneSpaceUs = 3 * kPanasonicTickUs;       // 1.3 ms
-constexpr double kPanasonicFramePeriodUs = 300 * kPanasonicTickUs;  // 130 ms, start to start
-constexpr std::uint64_t kPanasonicMakerCode = 0x2002;               // sent as the bytes 02 20
-
-constexpr IrSignalBuilder::PulseDistance kPanasonicBit{kPanasonicBitMarkUs, kPanasonicZeroSpaceUs,
-                                                       kPanasonicOneSpaceUs};
+// Ticks of 432 µs at 37 kHz: a head of 3.46 ms and 1.73 ms, a 1 of 1.3 ms of
+// space, 130 ms from the start of a frame to the start of the next.
+constexpr double kKaseikyoTickUs = 432.0;
+constexpr PulseDistanceTiming kKaseikyo =
+    PulseDistanceInTicks(37, kKaseikyoTickUs, 8, 4, 3, 300 * kKaseikyoTickUs);
+constexpr std::uint64_t kPanasonicMakerCode = 0x2002;  // sent as the bytes 02 20
 
 std::uint64_t PanasonicBits(const SignalRequest& request) {
     const std::uint64_t device = (request.address >> 8) & 0xFF;
@@ -36,12 +30,7 @@ IrSignal SynthesisePanasonic(const SignalRequest& request) {
 }
 
 IrSignal SynthesiseKaseikyoBits(std::uint64_t bits, int frames) {
-    IrSignalBuilder builder(kPanasonicCarrierKHz);
-    builder.HeldFrames(frames, kPanasonicFramePeriodUs, [&](int) {
-        builder.PulseDistanceFrame(kPanasonicHeadMarkUs, kPanasonicHeadSpaceUs, bits, 48,
-                                   IrSignalBuilder::BitOrder::LsbFirst, kPanasonicBit);
-    });
-    return builder.Finish();
+    return RepeatedPulseDistanceFrames(kKaseikyo, bits, 48, frames);
 }
 
 }  // namespace kv::device

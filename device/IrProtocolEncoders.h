@@ -19,6 +19,13 @@ IrSignal SynthesisePanasonic(const SignalRequest& request);
 IrSignal SynthesiseSharp(const SignalRequest& request);
 IrSignal SynthesiseDenon(const SignalRequest& request);
 
+// Sharp and Denon share the shape of a half frame: 15 bits, least significant
+// first, of 5 address bits, 8 command bits (inverted in the second half) and
+// 2 closing bits, whose values each protocol sets for the half it sends.
+inline constexpr int kSharpShapedHalfBits = 15;
+std::uint64_t SharpShapedHalf(const SignalRequest& request, bool inverted,
+                              std::uint64_t closingBits);
+
 // Frames whose bits are given as sent, least significant first, for senders that fill the
 // fields their own way (a 16-bit command without its inverse, another maker's Kaseikyo code):
 // `frames` is at least 1.

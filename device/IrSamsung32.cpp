@@ -6,17 +6,9 @@
 namespace kv::device {
 namespace {
 
-constexpr int kSamsungCarrierKHz = 38;
-constexpr double kSamsungTickUs = 560.0;
-constexpr double kSamsungHeadMarkUs = 8 * kSamsungTickUs;   // 4.48 ms
-constexpr double kSamsungHeadSpaceUs = 8 * kSamsungTickUs;  // 4.48 ms
-constexpr double kSamsungBitMarkUs = 1 * kSamsungTickUs;
-constexpr double kSamsungZeroSpaceUs = 1 * kSamsungTickUs;
-constexpr double kSamsungOneSpaceUs = 3 * kSamsungTickUs;  // 1.68 ms
-constexpr double kSamsungFramePeriodUs = 108000.0;
-
-constexpr IrSignalBuilder::PulseDistance kSamsungBit{kSamsungBitMarkUs, kSamsungZeroSpaceUs,
-                                                     kSamsungOneSpaceUs};
+// Ticks of 560 µs at 38 kHz: a head of 4.48 ms and 4.48 ms, a 1 of 1.68 ms of
+// space, 108 ms from the start of a frame to the start of the next.
+constexpr PulseDistanceTiming kSamsung = PulseDistanceInTicks(38, 560.0, 8, 8, 3, 108000.0);
 
 }  // namespace
 
@@ -25,12 +17,7 @@ IrSignal SynthesiseSamsung32(const SignalRequest& request) {
     const std::uint64_t command = request.command & 0xFF;
     const std::uint64_t bits =
         address | (address << 8) | (command << 16) | ((~command & 0xFF) << 24);
-    IrSignalBuilder builder(kSamsungCarrierKHz);
-    builder.HeldFrames(request.frames, kSamsungFramePeriodUs, [&](int) {
-        builder.PulseDistanceFrame(kSamsungHeadMarkUs, kSamsungHeadSpaceUs, bits, 32,
-                                   IrSignalBuilder::BitOrder::LsbFirst, kSamsungBit);
-    });
-    return builder.Finish();
+    return RepeatedPulseDistanceFrames(kSamsung, bits, 32, request.frames);
 }
 
 }  // namespace kv::device

@@ -14,19 +14,21 @@ constexpr double kSharpMarkUs = 8 * kSharpTickUs;        // 320 µs
 constexpr double kSharpZeroSpaceUs = 17 * kSharpTickUs;  // 680 µs: a 1 ms bit
 constexpr double kSharpOneSpaceUs = 42 * kSharpTickUs;   // 1.68 ms: a 2 ms bit
 constexpr double kSharpHalfGapUs = 1000 * kSharpTickUs;  // 40 ms between the two halves
-constexpr int kSharpBits = 15;
 
 constexpr IrSignalBuilder::PulseDistance kSharpBit{kSharpMarkUs, kSharpZeroSpaceUs,
                                                    kSharpOneSpaceUs};
 
-std::uint64_t SharpHalf(const SignalRequest& request, bool inverted) {
-    const std::uint64_t command = inverted ? ~request.command & 0xFF : request.command & 0xFF;
-    const std::uint64_t expansion = inverted ? 0 : 1;
-    const std::uint64_t check = inverted ? 1 : 0;
-    return (request.address & 0x1F) | (command << 5) | (expansion << 13) | (check << 14);
-}
+// The expansion bit (1 in the first half) and the check bit (0 in the first half).
+constexpr std::uint64_t kFirstHalfClosing = 0b01;
+constexpr std::uint64_t kSecondHalfClosing = 0b10;
 
 }  // namespace
+
+std::uint64_t SharpShapedHalf(const SignalRequest& request, bool inverted,
+                              std::uint64_t closingBits) {
+    const std::uint64_t command = inverted ? ~request.command & 0xFF : request.command & 0xFF;
+    return (request.address & 0x1F) | (command << 5) | ((closingBits & 0b11) << 13);
+}
 
 IrSignal SynthesiseSharp(const SignalRequest& request) {
     IrSignalBuilder builder(kSharpCarrierKHz);
@@ -35,8 +37,10 @@ IrSignal SynthesiseSharp(const SignalRequest& request) {
             if (frame > 0 || inverted) {
                 builder.Space(kSharpHalfGapUs);
             }
-            builder.PulseDistanceBits(SharpHalf(request, inverted), kSharpBits,
-                                      IrSignalBuilder::BitOrder::LsbFirst, kSharpBit);
+            const std::uint64_t closing = inverted ? kSecondHalfClosing : kFirstHalfClosing;
+            builder.PulseDistanceBits(SharpShapedHalf(request, inverted, closing),
+                                      kSharpShapedHalfBits, IrSignalBuilder::BitOrder::LsbFirst,
+                                      kSharpBit);
             builder.Mark(kSharpMarkUs);
         }
     }

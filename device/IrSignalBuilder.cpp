@@ -46,12 +46,12 @@ void IrSignalBuilder::PulseDistanceBits(std::uint64_t value, int count, BitOrder
     }
 }
 
-void IrSignalBuilder::PulseDistanceFrame(double headMarkUs, double headSpaceUs, std::uint64_t value,
-                                         int count, BitOrder order, const PulseDistance& timing) {
-    Mark(headMarkUs);
-    Space(headSpaceUs);
-    PulseDistanceBits(value, count, order, timing);
-    Mark(timing.markUs);
+void IrSignalBuilder::PulseDistanceFrame(const PulseDistanceTiming& timing, std::uint64_t value,
+                                         int count, BitOrder order) {
+    Mark(timing.headMarkUs);
+    Space(timing.headSpaceUs);
+    PulseDistanceBits(value, count, order, timing.bit);
+    Mark(timing.bit.markUs);
 }
 
 void IrSignalBuilder::BeginFrame() {
@@ -69,6 +69,15 @@ IrSignal IrSignalBuilder::Finish() {
         signal_.durationsUs.pop_back();  // the light ends with the last mark
     }
     return signal_;
+}
+
+IrSignal RepeatedPulseDistanceFrames(const PulseDistanceTiming& timing, std::uint64_t value,
+                                     int count, int frames) {
+    IrSignalBuilder builder(timing.carrierKHz);
+    builder.HeldFrames(frames, timing.framePeriodUs, [&](int) {
+        builder.PulseDistanceFrame(timing, value, count, IrSignalBuilder::BitOrder::LsbFirst);
+    });
+    return builder.Finish();
 }
 
 }  // namespace kv::device

@@ -6,6 +6,8 @@
 
 namespace kv::device {
 
+struct PulseDistanceTiming;
+
 // Builds a signal from marks and spaces. Consecutive marks (or spaces) merge
 // into one, which is how a bi-phase bit meets its neighbour, and a space
 // before the first mark is dropped: there is no light to measure it from.
@@ -27,8 +29,8 @@ class IrSignalBuilder {
                            const PulseDistance& timing);
 
     // A frame of a head (mark and space), pulse-distance bits and a closing mark.
-    void PulseDistanceFrame(double headMarkUs, double headSpaceUs, std::uint64_t value, int count,
-                            BitOrder order, const PulseDistance& timing);
+    void PulseDistanceFrame(const PulseDistanceTiming& timing, std::uint64_t value, int count,
+                            BitOrder order);
 
     // Frames of a held key start at a fixed period: `sendFrame(index)` sends
     // each, and a space fills the rest of its period before the next.
@@ -54,6 +56,30 @@ class IrSignalBuilder {
     double elapsedUs_ = 0.0;
     double frameStartUs_ = 0.0;
 };
+
+// The timings of a pulse-distance protocol with a head: the head's mark and
+// space, a bit's timing, and the period at which a held key's frames start.
+struct PulseDistanceTiming {
+    int carrierKHz;
+    double headMarkUs;
+    double headSpaceUs;
+    IrSignalBuilder::PulseDistance bit;
+    double framePeriodUs;
+};
+
+// Such protocols count in ticks of one clock: a bit is a mark of one tick
+// and a space of one tick (0) or `oneSpaceTicks` (1).
+constexpr PulseDistanceTiming PulseDistanceInTicks(int carrierKHz, double tickUs, int headMarkTicks,
+                                                   int headSpaceTicks, int oneSpaceTicks,
+                                                   double framePeriodUs) {
+    return {carrierKHz, headMarkTicks * tickUs, headSpaceTicks * tickUs,
+            IrSignalBuilder::PulseDistance{tickUs, tickUs, oneSpaceTicks * tickUs}, framePeriodUs};
+}
+
+// A held key of a protocol that sends the whole frame again at its period:
+// `count` bits of `value`, least significant first, in each of `frames` frames.
+IrSignal RepeatedPulseDistanceFrames(const PulseDistanceTiming& timing, std::uint64_t value,
+                                     int count, int frames);
 
 // The bit `index` of `value` when `count` bits are sent in `order`.
 bool BitToSend(std::uint64_t value, int count, int index, IrSignalBuilder::BitOrder order);
