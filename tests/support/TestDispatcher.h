@@ -82,6 +82,18 @@ class TestDispatcher final : public device::UiDispatcher {
         return true;
     }
 
+    // The same for workers that send tasks for ever (a link watcher): at most `mostTasks`
+    // of them, so a done() that never holds fails instead of running on.
+    template <typename Done>
+    bool RunUntil(Done done, int mostTasks) {
+        for (int task = 0; task < mostTasks && !done(); ++task) {
+            if (!RunOne()) {
+                return false;
+            }
+        }
+        return done();
+    }
+
     // Runs only the tasks already queued, including ones they queue.
     int RunPending() {
         int count = 0;

@@ -33,6 +33,13 @@ class DeleteModeTest : public MainWindowTest {
         Start();
         dialogs.shown.clear();
     }
+
+    // Delete mode on and `code` clicked, the operator saying yes to its deletion.
+    void DeleteKey(const char* code) {
+        window->OnDeleteButtonClicked();
+        dialogs.Answer(DialogAnswer::Yes);
+        window->OnKeyButtonClicked(Key(code));
+    }
 };
 
 TEST_F(DeleteModeTest, DeleteModeOnShowsItsLook) {
@@ -113,9 +120,7 @@ TEST_F(DeleteModeTest, DeletingOneOfTwoWritesWhenDeleteModeEnds) {
 
 TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode) {
     StartWith({"07"});
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("07"));
+    DeleteKey("07");
     ASSERT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(KeyStatesFromTable(remote.Writes()[0]), std::vector<std::string>{"04|1"});
     ExpectNothingLearnedLook(*window);
@@ -126,9 +131,7 @@ TEST_F(DeleteModeTest, DeletingTheLastLearnedKeyWritesAtOnceAndLeavesDeleteMode)
 TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndKeepsTheLearningCopy) {
     StartWith({"07"});
     remote.SetWriteResult(false);
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("07"));
+    DeleteKey("07");
     EXPECT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the question only
     // The learning copy keeps the deleted key: a later learning run sends
@@ -145,9 +148,7 @@ TEST_F(DeleteModeTest, FailedDeleteWriteSaysNothingAndKeepsTheLearningCopy) {
 TEST_F(DeleteModeTest, FailedDeleteWriteLeavesNothingPending) {
     StartWith({"07"});
     remote.SetWriteResult(false);
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("07"));
+    DeleteKey("07");
     EXPECT_FALSE(CloseOffersUnwrittenCodes());
     EXPECT_EQ(remote.Writes().size(), 1u);
 }
@@ -189,9 +190,7 @@ TEST_F(DeleteModeTest, ADamagedTableIsLeftAloneAndNotWritten) {
         "1122");
     Start();
     dialogs.shown.clear();
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("07"));
+    DeleteKey("07");
     EXPECT_EQ(dialogs.shown.back(), Prompt("按键编码表数据有误，未写入遥控器！"));
     EXPECT_EQ(ShownStates(), KeyStateList{"07|2"});
     EXPECT_TRUE(remote.Writes().empty());
@@ -202,9 +201,7 @@ TEST_F(DeleteModeTest, DeletingAPairedKeyAlsoDropsItsPartnersTableEntry) {
     remote.SetKeyCodeTable(PairedTable("80"));
     Start();
     ASSERT_EQ(ShownStates(), KeyStateList{"00|2"});
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("00"));
+    DeleteKey("00");
     ASSERT_EQ(remote.Writes().size(), 1u);
     EXPECT_EQ(remote.Writes()[0], "0000");
 }
@@ -214,9 +211,7 @@ TEST_F(DeleteModeTest, APartnerKeysLearnedStateOutlivesItsTableEntry) {
     remote.SetKeyCodeTable(PairedTable("CF"));
     Start();
     ASSERT_EQ(ShownStates(), (KeyStateList{"00|2", "02|2"}));
-    window->OnDeleteButtonClicked();
-    dialogs.Answer(DialogAnswer::Yes);
-    window->OnKeyButtonClicked(Key("00"));
+    DeleteKey("00");
     // The table loses the pair and both entries; the window still counts 02
     // as learned, so delete mode stays on and nothing is written yet.
     EXPECT_EQ(ShownStates(), KeyStateList{"02|2"});

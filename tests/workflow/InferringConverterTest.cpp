@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 #include "device/SignalSynthesiser.h"
@@ -55,7 +56,9 @@ TEST(InferringConverter, AsksTheExternalConverterFirst) {
 TEST(InferringConverter, RefusesAnExternalRecordWhoseFieldsDoNotReadBack) {
     const std::string valid = ExternalRecord();
     std::string namesAMissingLayout = valid;
-    namesAMissingLayout.replace(2 * 23, 2, "01");  // the sequence's element names layout 1 of 1
+    // Byte 23, two hex digits each: the sequence's element names layout 1 of 1.
+    constexpr std::size_t kSequenceElementAt = 2 * std::size_t{23};
+    namesAMissingLayout.replace(kSequenceElementAt, 2, "01");
     for (const std::string& reply : {std::string("0001 1C C7 external record"),
                                      valid.substr(0, valid.size() - 2), namesAMissingLayout}) {
         FakeConverter external;

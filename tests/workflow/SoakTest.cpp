@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <ranges>
 #include <string>
 #include <vector>
 
@@ -48,14 +49,15 @@ using device::RemoteOperation;
 class AdvancingClock final : public device::Clock {
   public:
     device::TimeOfDay Now() override {
-        const long long seconds = elapsed_.load() / 1000 % (24 * 3600);
+        constexpr long long kSecondsPerDay = 24LL * 3600;
+        const long long seconds = elapsed_.load() / 1000 % kSecondsPerDay;
         return {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
                 static_cast<int>(seconds % 60)};
     }
     void Pause(std::chrono::milliseconds duration) override { elapsed_ += duration.count(); }
 
   private:
-    std::atomic<long long> elapsed_{10 * 3600 * 1000};
+    std::atomic<long long> elapsed_{10LL * 3600 * 1000};  // milliseconds since midnight: 10:00
 };
 
 // Answers every question at random and remembers what was asked and answered, for the checks.
@@ -174,12 +176,7 @@ class Soak : public ::testing::Test {
     template <typename Done>
     bool Pump(Done done) {
         constexpr int kMostTasks = 20000;
-        for (int task = 0; task < kMostTasks && !done(); ++task) {
-            if (!dispatcher_.RunOne()) {
-                return false;
-            }
-        }
-        return done();
+        return dispatcher_.RunUntil(done, kMostTasks);
     }
 
     // Lets the watcher make a few passes, so that what it has to report is reported.
@@ -333,11 +330,11 @@ class Soak : public ::testing::Test {
                 tally_.written += learned_.size();
                 ++tally_.writes;
                 learned_.clear();
-            } else if (text == texts::kOtherRemoteNotWritten) {
-                learned_.clear();
-            } else if (model.Closed() &&
-                       (text == texts::kLearningWriteFailed || text == texts::kTableInvalid)) {
-                // The program ends with the codes unwritten, and says so.
+            } else if (text == texts::kOtherRemoteNotWritten ||
+                       (model.Closed() &&
+                        (text == texts::kLearningWriteFailed || text == texts::kTableInvalid))) {
+                // The codes were for another remote, or the program ends with them unwritten
+                // and says so.
                 learned_.clear();
             }
         }
@@ -373,9 +370,9 @@ class Soak : public ::testing::Test {
 
     std::string LastRecordFor(const std::string& code) {
         const auto& lines = window_->Model().captureLog.Lines();
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            if (line->starts_with("0001" + code)) {
-                return *line;
+        for (const std::string& line : std::views::reverse(lines)) {
+            if (line.starts_with("0001" + code)) {
+                return line;
             }
         }
         return {};

@@ -3,6 +3,8 @@
 // these too), and every table the merge gives can be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,7 +26,6 @@ using format::CaptureWordsFromSignal;
 using format::FormatHex;
 using format::IsImportableCarrier;
 using format::kDefaultCarrierHz;
-using format::ParseHex;
 using format::ParseMeasuredSignal;
 using format::SplitCaptureText;
 using format::TimingFormat;
@@ -116,9 +117,10 @@ std::string RandomKeyRecord(Random& random, int key) {
     const int d = random.Chance(10) ? 0 : random.Int(1, random.Chance(5) ? 140 : 40);
     const int e = random.Chance(10) ? 0 : random.Int(1, random.Chance(5) ? 140 : 60);
     // Equal first parts are common: keys of one style share them.
-    const std::string first = random.Chance(50) ? std::string(2 * std::min(d, 22), 'A') +
-                                                      random.HexBytes(d - std::min(d, 22))
-                                                : random.HexBytes(d);
+    const std::string first =
+        random.Chance(50) ? std::string(2 * static_cast<std::size_t>(std::min(d, 22)), 'A') +
+                                random.HexBytes(d - std::min(d, 22))
+                          : random.HexBytes(d);
     std::string record = "0001" + FormatHex(key, 2) + "C70A00" + FormatHex(d, 2) +
                          FormatHex((d + 10) & 0xFF, 2) + "00" + FormatHex(e, 2) + first +
                          random.HexBytes(e);

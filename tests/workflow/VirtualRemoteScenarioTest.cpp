@@ -172,12 +172,7 @@ class VirtualRemoteScenarioTest : public ::testing::Test {
     template <typename Done>
     bool Pump(Done done) {
         constexpr int kMostTasks = 100000;
-        for (int task = 0; task < kMostTasks && !done(); ++task) {
-            if (!dispatcher_.RunOne()) {
-                return false;
-            }
-        }
-        return done();
+        return dispatcher_.RunUntil(done, kMostTasks);
     }
 
     // The window's key clicked, and the room remote's key pressed at the
@@ -449,11 +444,13 @@ TEST_F(VirtualRemoteScenarioTest, AWrittenDeletionLeavesNoOlderTableToOffer) {
 // The technician's report: learned keys were lost on a close after an
 // unplug. Every way the learned codes can fail to reach the remote keeps
 // them for the next start with that remote, which offers to write them.
+class UnwrittenLearnedCodes;
+
 struct UnwrittenCase {
     const char* name;
     // After TV/POWER is learned: what keeps it from the remote, until the
     // program is gone.
-    void (*loseTheWrite)(VirtualRemoteScenarioTest& test);
+    void (UnwrittenLearnedCodes::*loseTheWrite)();
 };
 
 class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
@@ -465,7 +462,7 @@ class UnwrittenLearnedCodes : public VirtualRemoteScenarioTest,
         Learn("00", kRoomPower);
         EXPECT_TRUE(UnwrittenCodesKept()) << "kept as soon as it is learned";
         ours_ = window->RemoteIdentity();
-        GetParam().loseTheWrite(*this);
+        (this->*GetParam().loseTheWrite)();
         EXPECT_EQ(Flash(), factoryFlash_);
         // The same remote, working, at the next start.
         remote_->SetFailing(device::RemoteOperation::TableWrite, false);
@@ -531,22 +528,10 @@ TEST_P(UnwrittenLearnedCodes, AreNeverOfferedToAnotherRemote) {
 INSTANTIATE_TEST_SUITE_P(
     WaysIn, UnwrittenLearnedCodes,
     ::testing::Values(
-        UnwrittenCase{"write_failed",
-                      [](VirtualRemoteScenarioTest& test) {
-                          static_cast<UnwrittenLearnedCodes&>(test).FailingWriteAtClose();
-                      }},
-        UnwrittenCase{"unplugged_and_closed",
-                      [](VirtualRemoteScenarioTest& test) {
-                          static_cast<UnwrittenLearnedCodes&>(test).UnplugCancelAndClose();
-                      }},
-        UnwrittenCase{"another_remote_plugged_in",
-                      [](VirtualRemoteScenarioTest& test) {
-                          static_cast<UnwrittenLearnedCodes&>(test).AnotherRemotePluggedIn();
-                      }},
-        UnwrittenCase{"program_killed",
-                      [](VirtualRemoteScenarioTest& test) {
-                          static_cast<UnwrittenLearnedCodes&>(test).Killed();
-                      }}),
+        UnwrittenCase{"write_failed", &UnwrittenLearnedCodes::FailingWriteAtClose},
+        UnwrittenCase{"unplugged_and_closed", &UnwrittenLearnedCodes::UnplugCancelAndClose},
+        UnwrittenCase{"another_remote_plugged_in", &UnwrittenLearnedCodes::AnotherRemotePluggedIn},
+        UnwrittenCase{"program_killed", &UnwrittenLearnedCodes::Killed}),
     test::CaseName());
 
 // The room remote's protocol, as the style that takes it names it, with the address and command

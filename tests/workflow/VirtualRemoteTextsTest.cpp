@@ -10,7 +10,6 @@ namespace kv::workflow {
 namespace {
 
 using device::VirtualRemoteFault;
-using device::VirtualRemoteProblem;
 
 constexpr VirtualRemoteFault kEveryFault[] = {
     VirtualRemoteFault::FolderNotCreated,
