@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "provisioning/TableWriter.h"
 
@@ -138,15 +139,22 @@ void TableToolsWindow::SaveTable() {
     }
 }
 
-void TableToolsWindow::SaveTableTo(const QString& file) {
-    const provisioning::RemoteTableRead read =
+std::optional<provisioning::TableFile> TableToolsWindow::ReadTableOfRemote(const QString& failure) {
+    provisioning::RemoteTableRead read =
         provisioning::ReadRemoteTable(setup_.remote, wallClock_, kProgram);
     if (!read.problem.empty() || !read.table.file) {
-        Report(QStringLiteral("无法读取遥控器的按键表：") +
-               (read.problem.empty() ? FileFault(read.table.fault) : Text(read.problem)));
+        Report(failure + (read.problem.empty() ? FileFault(read.table.fault) : Text(read.problem)));
+        return std::nullopt;
+    }
+    return std::move(read.table.file);
+}
+
+void TableToolsWindow::SaveTableTo(const QString& file) {
+    const auto table = ReadTableOfRemote(QStringLiteral("无法读取遥控器的按键表："));
+    if (!table) {
         return;
     }
-    const TableFileFault fault = provisioning::SaveTableFile(file.toStdString(), *read.table.file);
+    const TableFileFault fault = provisioning::SaveTableFile(file.toStdString(), *table);
     Report(fault == TableFileFault::None ? QStringLiteral("按键表已保存到 ") + file
                                          : FileFault(fault) + QStringLiteral("：") + file);
 }
@@ -252,17 +260,14 @@ void TableToolsWindow::ToggleClone() {
     if (!ReadyToWrite()) {
         return;
     }
-    const provisioning::RemoteTableRead read =
-        provisioning::ReadRemoteTable(setup_.remote, wallClock_, kProgram);
-    if (!read.problem.empty() || !read.table.file) {
-        Report(QStringLiteral("无法读取本遥控器的按键表：") +
-               (read.problem.empty() ? FileFault(read.table.fault) : Text(read.problem)));
+    const auto table = ReadTableOfRemote(QStringLiteral("无法读取本遥控器的按键表："));
+    if (!table) {
         return;
     }
     setup_.held.Hold();
     provisioning::ProvisioningPorts ports{setup_.remote, *journal_, backups_, wallClock_, kProgram};
     clone_ = std::make_unique<provisioning::CloneSession>(
-        ports, *read.table.file, [this](const provisioning::RemoteSummary& remote) {
+        ports, *table, [this](const provisioning::RemoteSummary& remote) {
             return setup_.ask(Text(remote.identity) +
                               QStringLiteral("：遥控器中有已学习的按键，确定要覆盖吗？"));
         });

@@ -64,6 +64,9 @@ class TableToolsWindow final : public QWidget {
   private:
     provisioning::Journal* OpenJournal();
     bool ReadyToWrite();
+    // The table of the remote plugged in; nothing when it cannot be read, which is reported
+    // after `failure`.
+    std::optional<provisioning::TableFile> ReadTableOfRemote(const QString& failure);
     void AfterWriting();
     void Report(const QString& text);
     QString Describe(const provisioning::WriteReport& report) const;

@@ -1,11 +1,18 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -37,6 +44,39 @@ class ColourPictures final : public PictureLookup {
   private:
     QHash<QString, QColor> colours_;
 };
+
+// What a message box showed: its caption, its text and its buttons' texts in its order.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QStringList buttons;
+};
+
+// Plays the operator at the next message box: records what it shows into `seen` and presses
+// the button labelled `press` (the first button when empty). Call it just before the call that
+// shows the box; the box's own loop runs the timer. A box without that button is closed, so
+// the test fails instead of waiting for ever.
+inline void AnswerNextBox(SeenBox& seen, const QString& press = {}) {
+    QTimer::singleShot(0, [&seen, press] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        QAbstractButton* target = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons.append(button->text());
+            if (target == nullptr && (press.isEmpty() || button->text() == press)) {
+                target = button;
+            }
+        }
+        if (target == nullptr) {
+            ADD_FAILURE() << "no button " << press.toStdString() << " on the box";
+            box->reject();
+            return;
+        }
+        target->click();
+    });
+}
 
 // The folder of the test program, where the build puts the picture libraries.
 inline QString ProgramDir() {

@@ -30,6 +30,9 @@ class ImageButtonTest : public ::testing::Test {
             button_ = std::make_unique<ImageButton>(
                 model_, pictures_, [this](const QString& path) { shellCalls_.append(path); },
                 &parent_);
+            // Where the button stands when its click arrives: pressed, or back in place.
+            QObject::connect(button_.get(), &ImageButton::clicked,
+                             [this] { positionsAtClick_.append(button_->pos()); });
         }
         return *button_;
     }
@@ -39,6 +42,7 @@ class ImageButtonTest : public ::testing::Test {
     ColourPictures pictures_;
     workflow::ImageButtonModel model_;
     QStringList shellCalls_;
+    QList<QPoint> positionsAtClick_;
     std::unique_ptr<ImageButton> button_;
 };
 
@@ -100,14 +104,11 @@ INSTANTIATE_TEST_SUITE_P(Looks, ImageButtonMarkTest,
 TEST_F(ImageButtonTest, ClickArrivesWhileTheButtonIsStillMoved) {
     ImageButton& button = Button();
     const QPoint start = button.pos();
-    QList<QPoint> positionsAtClick;
-    QObject::connect(&button, &ImageButton::clicked,
-                     [&] { positionsAtClick.append(button.pos()); });
 
     QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(10, 10));
 
-    ASSERT_EQ(positionsAtClick.size(), 1);
-    EXPECT_EQ(positionsAtClick.front(), start + QPoint(1, 1));
+    ASSERT_EQ(positionsAtClick_.size(), 1);
+    EXPECT_EQ(positionsAtClick_.front(), start + QPoint(1, 1));
     EXPECT_EQ(button.pos(), start);
 }
 
@@ -131,9 +132,6 @@ TEST_F(ImageButtonTest, EachPressMovesAndEachReleaseMovesBack) {
     model_.path = "TV/POWER";
     ImageButton& button = Button();
     const QPoint start = button.pos();
-    QList<QPoint> positionsAtClick;
-    QObject::connect(&button, &ImageButton::clicked,
-                     [&] { positionsAtClick.append(button.pos()); });
 
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mousePress(&button, Qt::RightButton, {}, QPoint(10, 10));
@@ -142,7 +140,7 @@ TEST_F(ImageButtonTest, EachPressMovesAndEachReleaseMovesBack) {
     EXPECT_EQ(button.pos(), start + QPoint(1, 1));
     QTest::mouseRelease(&button, Qt::RightButton, {}, QPoint(10, 10));
 
-    EXPECT_EQ(positionsAtClick, QList<QPoint>{start + QPoint(2, 2)});
+    EXPECT_EQ(positionsAtClick_, QList<QPoint>{start + QPoint(2, 2)});
     EXPECT_EQ(button.pos(), start);
     EXPECT_EQ(model_.GetGeometry(), (Geometry{40, 30, 60, 25}));
     EXPECT_EQ(shellCalls_, (QStringList{"TV/POWER", "TV/POWER"}));

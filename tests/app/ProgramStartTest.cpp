@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,21 +149,12 @@ TEST_F(ProgramStartTest, SecondProgramOnTheRemoteIsRefusedWithAChineseButton) {
     ASSERT_EQ(Program::Create(setup, error), nullptr);
     ASSERT_FALSE(error.isEmpty());
 
-    QStringList buttons;
-    QString text;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        text = box->text();
-        for (QAbstractButton* button : box->buttons()) {
-            buttons.append(button->text());
-        }
-        box->buttons().front()->click();
-    });
+    SeenBox seen;
+    AnswerNextBox(seen);
     Program::ShowRefusal(error);
 
-    EXPECT_EQ(text, error);
-    EXPECT_EQ(buttons, QStringList{QStringLiteral("确定")});
+    EXPECT_EQ(seen.text, error);
+    EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("确定")});
 }
 
 struct RefusedStartCase {

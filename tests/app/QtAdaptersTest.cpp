@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
-#include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 #include <thread>
 
 #include "app/QtDialogs.h"
 #include "app/QtUiDispatcher.h"
+#include "tests/app/AppTestSupport.h"
 
 namespace kv::app::testing {
 namespace {
@@ -30,34 +28,18 @@ class QtDialogsTest : public ::testing::TestWithParam<DialogCase> {};
 // The box is modal: its own loop runs, and a timer plays the operator.
 TEST_P(QtDialogsTest, ShowsChineseButtonsAndAnswersThePressedOne) {
     QtDialogs dialogs;
-    QStringList seenTexts;
-    QString seenCaption;
-    QString seenText;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        seenCaption = box->windowTitle();
-        seenText = box->text();
-        QAbstractButton* target = nullptr;
-        for (QAbstractButton* button : box->buttons()) {
-            seenTexts.append(button->text());
-            if (button->text() == QString::fromUtf8(GetParam().press)) {
-                target = button;
-            }
-        }
-        ASSERT_NE(target, nullptr);
-        target->click();
-    });
+    SeenBox seen;
+    AnswerNextBox(seen, QString::fromUtf8(GetParam().press));
 
     const DialogAnswer answer = dialogs.Ask("要写入吗？", "提示", GetParam().buttons);
 
     EXPECT_EQ(answer, GetParam().answer);
-    EXPECT_EQ(seenCaption, QStringLiteral("提示"));
-    EXPECT_EQ(seenText, QStringLiteral("要写入吗？"));
-    seenTexts.sort();
+    EXPECT_EQ(seen.caption, QStringLiteral("提示"));
+    EXPECT_EQ(seen.text, QStringLiteral("要写入吗？"));
+    seen.buttons.sort();
     QStringList expected = GetParam().texts;
     expected.sort();
-    EXPECT_EQ(seenTexts, expected);
+    EXPECT_EQ(seen.buttons, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -67,6 +67,13 @@ Capture FromSignal(const std::vector<double>& durationsUs, int carrierHz) {
     return words ? FromCaptureText(format::CaptureToHex(*words)) : Capture{};
 }
 
+// The inference of a capture's record for key kKeyCode, with a fresh encoder state as each
+// learning run starts with.
+Result<InferredKeyRecord> Infer(const Capture& capture) {
+    encoder::EncoderState state;
+    return InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+}
+
 // Whether the record is one the remote's table takes and replays what was captured.
 void ExpectFaithfulRecord(const Result<InferredKeyRecord>& result, const Capture& capture) {
     ASSERT_TRUE(result.has_value()) << result.error();
@@ -122,9 +129,7 @@ TEST_P(InferenceOfSynthesisedSignals, GivesARecordThatReplaysTheCapture) {
     const Capture capture =
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, param.receiver)));
     ASSERT_FALSE(capture.body.empty());
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ExpectFaithfulRecord(inferred, capture);
     ASSERT_TRUE(inferred.has_value());
     EXPECT_EQ(inferred->style.carrierFrequency, capture.carrierKHz * 1000);
@@ -150,9 +155,7 @@ TEST_P(InferredShape, NamesTheCodeAndItsRepeats) {
     request.frames = GetParam().frames;
     const Capture capture =
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {40.0, 20.0, 3})));
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ASSERT_TRUE(inferred.has_value()) << inferred.error();
     EXPECT_EQ(inferred->shape, GetParam().shape) << inferred->explanation;
     EXPECT_NE(inferred->explanation.find("symbols:"), std::string::npos);
@@ -183,9 +186,7 @@ TEST(StyleInference, AMultiLevelCodeGetsFourSymbols) {
     }
     signal.push_back(167);
     const Capture capture = FromSignal(signal, 36000);
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ExpectFaithfulRecord(inferred, capture);
     ASSERT_TRUE(inferred.has_value());
     EXPECT_EQ(inferred->style.symbolCount, 4);
@@ -209,9 +210,7 @@ TEST(StyleInference, CopiesCloserThanTheCaptureCutsAreFrames) {
     }
     signal.pop_back();
     const Capture capture = FromSignal(signal, 38000);
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ASSERT_TRUE(inferred.has_value()) << inferred.error();
     EXPECT_EQ(inferred->shape, "pulse pairs, identical repeats");
     const auto model = codestyle::ParseKeyRecord(inferred->record);
@@ -244,9 +243,7 @@ TEST_P(MultiLevelStretch, EveryLevelKeepsItsSymbol) {
     }
     signal.push_back(167.0 + stretch);
     const Capture capture = FromSignal(signal, 36000);
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ExpectFaithfulRecord(inferred, capture);
     ASSERT_TRUE(inferred.has_value());
     const auto model = codestyle::ParseKeyRecord(inferred->record);
@@ -271,9 +268,7 @@ TEST(StyleInference, TheInferredStyleIsAnOrdinaryStyleOfTheLibrarySource) {
     request.frames = 3;
     const Capture capture =
         FromCaptureText(format::CaptureToHex(device::SynthesiseCapture(request, {})));
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ASSERT_TRUE(inferred.has_value()) << inferred.error();
     const std::string source =
         "{\"styles\": [" + StyleSourceText(inferred->style, "inferred from a capture") + "]}";
@@ -357,9 +352,7 @@ TEST_P(InferenceOfRealCaptures, GivesARecordThatReplaysTheCapture) {
         signal.pop_back();  // a space after the last mark is not handed on
     }
     const Capture capture = FromSignal(signal, fixture.at("freq").get<int>());
-    encoder::EncoderState state;
-    const Result<InferredKeyRecord> inferred =
-        InferKeyRecord(capture.body, capture.carrierKHz, kKeyCode, state);
+    const Result<InferredKeyRecord> inferred = Infer(capture);
     ExpectFaithfulRecord(inferred, capture);
     ASSERT_TRUE(inferred.has_value());
     EXPECT_EQ(inferred->shape, fixture.at("shape").get<std::string>()) << fixture.at("id");

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <iostream>
+#include <optional>
 
 #include "provisioning/CloneSession.h"
 #include "tools/kvcodes/CommandArgs.h"
@@ -128,29 +129,36 @@ bool Report(const provisioning::WriteReport& report, const std::string& who, Com
     return provisioning::Succeeded(report.outcome);
 }
 
-int WriteTable(DeviceSession& session, const provisioning::TableFile& source, CommandIo& io) {
+// The ports a write goes through; nothing (and the reason on stderr) when the journal
+// cannot be opened, since every write must be in the journal.
+std::optional<provisioning::ProvisioningPorts> WritePorts(DeviceSession& session, CommandIo& io,
+                                                          const char* who) {
     std::string error;
     provisioning::Journal* journal = session.Journal(error);
     if (journal == nullptr) {
-        return NoResult(io, "device write-table",
-                        error + "; nothing written, since every write must be in the journal");
+        NoResult(io, who, error + "; nothing written, since every write must be in the journal");
+        return std::nullopt;
     }
-    provisioning::ProvisioningPorts ports{session.Device(), *journal, session.Backups(),
-                                          session.WallClock(), kProgram};
-    return Report(provisioning::WriteTableIntoRemote(ports, source), "remote", io) ? kExitResult
-                                                                                   : kExitNoResult;
+    return provisioning::ProvisioningPorts{session.Device(), *journal, session.Backups(),
+                                           session.WallClock(), kProgram};
+}
+
+int WriteTable(DeviceSession& session, const provisioning::TableFile& source, CommandIo& io) {
+    auto ports = WritePorts(session, io, "device write-table");
+    if (!ports) {
+        return kExitNoResult;
+    }
+    return Report(provisioning::WriteTableIntoRemote(*ports, source), "remote", io) ? kExitResult
+                                                                                    : kExitNoResult;
 }
 
 int Clone(DeviceSession& session, const DeviceOptions& options,
           const provisioning::TableFile& source, CommandIo& io) {
-    std::string error;
-    provisioning::Journal* journal = session.Journal(error);
-    if (journal == nullptr) {
-        return NoResult(io, "device clone",
-                        error + "; nothing written, since every write must be in the journal");
+    auto writePorts = WritePorts(session, io, "device clone");
+    if (!writePorts) {
+        return kExitNoResult;
     }
-    provisioning::ProvisioningPorts ports{session.Device(), *journal, session.Backups(),
-                                          session.WallClock(), kProgram};
+    provisioning::ProvisioningPorts& ports = *writePorts;
     const bool overwrite = options.overwriteLearned;
     provisioning::CloneSession clone(ports, source, [overwrite](const auto&) { return overwrite; });
     device::VirtualRemote* virtualRemote = session.Virtual();

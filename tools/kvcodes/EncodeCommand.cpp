@@ -1,5 +1,3 @@
-#include <ostream>
-
 #include "tools/kvcodes/LearningSteps.h"
 
 namespace kv::tools {
@@ -16,13 +14,8 @@ int RunEncode(const std::vector<std::string>& args, CommandIo& io) {
     if (!request) {
         return request.error();
     }
-    const auto record =
-        EncodeStep(WithoutWhiteSpace(input->text), *request, io, kName, Learning::LibraryOnly);
-    if (!record) {
-        return record.error();
-    }
-    io.out << *record << '\n';
-    return kExitResult;
+    return WriteOutputLine(
+        EncodeStep(WithoutWhiteSpace(input->text), *request, io, kName, Learning::LibraryOnly), io);
 }
 
 KVCODES_COMMAND(kName, "capture text -> key record",

@@ -1,5 +1,3 @@
-#include <ostream>
-
 #include "tools/kvcodes/LearningSteps.h"
 
 namespace kv::tools {
@@ -13,12 +11,7 @@ int RunImport(const std::vector<std::string>& args, CommandIo& io) {
     if (!input) {
         return input.error();
     }
-    const auto words = ImportStep(input->args, input->text, io, kName);
-    if (!words) {
-        return words.error();
-    }
-    io.out << *words << '\n';
-    return kExitResult;
+    return WriteOutputLine(ImportStep(input->args, input->text, io, kName), io);
 }
 
 KVCODES_COMMAND(

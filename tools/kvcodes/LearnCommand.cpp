@@ -105,12 +105,7 @@ int RunLearn(const std::vector<std::string>& given, CommandIo& io) {
     if (all) {
         return LearnAll(*input, *request, io, explain);
     }
-    const auto record = LearnSignal(*input, *request, io, explain);
-    if (!record) {
-        return record.error();
-    }
-    io.out << *record << '\n';
-    return kExitResult;
+    return WriteOutputLine(LearnSignal(*input, *request, io, explain), io);
 }
 
 KVCODES_COMMAND(kName, "timings -> key record (import, capture-text, encode)",

@@ -1,5 +1,7 @@
 #include "tools/kvcodes/LearningSteps.h"
 
+#include <ostream>
+
 #include "codestyle/CodeStyleLibrary.h"
 #include "device/FlipperProtocols.h"
 #include "encoder/CompiledLibrary.h"
@@ -141,6 +143,14 @@ Result<std::string, int> EncodeStep(std::string_view captureText, const EncodeRe
         io.err << "kvcodes " << command << ": taken by style " << learned->takenBy << '\n';
     }
     return std::move(learned->record);
+}
+
+int WriteOutputLine(const Result<std::string, int>& lastStep, CommandIo& io) {
+    if (!lastStep) {
+        return lastStep.error();
+    }
+    io.out << *lastStep << '\n';
+    return kExitResult;
 }
 
 }  // namespace kv::tools

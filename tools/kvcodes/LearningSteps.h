@@ -43,4 +43,8 @@ Result<std::string, int> EncodeStep(std::string_view captureText, const EncodeRe
                                     CommandIo& io, std::string_view command, Learning learning,
                                     bool explain = false);
 
+// A command's last step: its text as the one line of output (exit kExitResult), or the exit
+// code the failed step chose.
+int WriteOutputLine(const Result<std::string, int>& lastStep, CommandIo& io);
+
 }  // namespace kv::tools

@@ -64,11 +64,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvlearn_signal_tour SCREENSHOT_FOLDER\n");
+    const std::optional<QDir> folder = ScreenshotFolder(argc, argv, "kvlearn_signal_tour");
+    if (!folder) {
         return 2;
     }
-    const QDir shots(QString::fromLocal8Bit(argv[1]));
+    const QDir& shots = *folder;
     QTemporaryDir scratch;
     DialogRobot robot;
     auto program = StartProgram(ScratchSetup(scratch));

@@ -232,11 +232,11 @@ bool LearnUnplugCloseAndRecover(const kv::app::ProgramSetup& setup, const QDir& 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kvlearn_tour SCREENSHOT_FOLDER\n");
+    const std::optional<QDir> folder = ScreenshotFolder(argc, argv, "kvlearn_tour");
+    if (!folder) {
         return 2;
     }
-    const QDir shots(QString::fromLocal8Bit(argv[1]));
+    const QDir& shots = *folder;
     QTemporaryDir scratch;
     const kv::app::ProgramSetup setup = ScratchSetup(scratch);
     DialogRobot robot;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Program.h"
@@ -95,6 +96,16 @@ inline void SaveScreenArea(const QRect& area, const QDir& folder, const char* na
                                                                       area.width(), area.height());
     const QString file = folder.filePath(QString("kvlearn-%1.png").arg(name));
     std::printf("  screenshot %s: %s\n", qPrintable(file), shot.save(file) ? "saved" : "FAILED");
+}
+
+// The folder for the screenshots, a tour's one argument; nothing, and the usage on stderr,
+// without it.
+inline std::optional<QDir> ScreenshotFolder(int argc, char** argv, const char* tour) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SCREENSHOT_FOLDER\n", tour);
+        return std::nullopt;
+    }
+    return QDir(QString::fromLocal8Bit(argv[1]));
 }
 
 // The installed program's setup, with the virtual remote, the animation, the
