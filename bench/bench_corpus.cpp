@@ -63,6 +63,16 @@ const Corpus& LoadedCorpus() {
     return corpus;
 }
 
+// The corpus; nothing when there is none, with the benchmark skipped and the reason given.
+const Corpus* CorpusOrSkip(benchmark::State& state) {
+    const Corpus& corpus = LoadedCorpus();
+    if (!corpus.error.empty()) {
+        state.SkipWithError(corpus.error.c_str());
+        return nullptr;
+    }
+    return &corpus;
+}
+
 // The style library the build compiles, beside this program.
 std::filesystem::path LibraryFile() {
     return std::filesystem::canonical("/proc/self/exe").parent_path() /
@@ -89,11 +99,11 @@ void ReportPerCapture(benchmark::State& state, std::size_t captures, std::size_t
 
 // From the capture body to the key record, the library held in memory.
 void BM_CorpusLibraryHeld(benchmark::State& state) {
-    const Corpus& corpus = LoadedCorpus();
-    if (!corpus.error.empty()) {
-        state.SkipWithError(corpus.error.c_str());
+    const Corpus* loaded = CorpusOrSkip(state);
+    if (loaded == nullptr) {
         return;
     }
+    const Corpus& corpus = *loaded;
     kv::codestyle::CodeStyleList styles;
     if (!kv::codestyle::LoadCodeStyleLibrary(LibraryFile().string(), styles)) {
         state.SkipWithError("no style library beside the benchmark");
@@ -118,11 +128,11 @@ BENCHMARK(BM_CorpusLibraryHeld)->ArgName("tv_only")->Arg(1)->Arg(0)->Unit(benchm
 // The program's encoder as the learning workflow calls it, with the library file in the
 // program's folder.
 void BM_CorpusProgramEncoder(benchmark::State& state) {
-    const Corpus& corpus = LoadedCorpus();
-    if (!corpus.error.empty()) {
-        state.SkipWithError(corpus.error.c_str());
+    const Corpus* loaded = CorpusOrSkip(state);
+    if (loaded == nullptr) {
         return;
     }
+    const Corpus& corpus = *loaded;
     const std::string folder = LibraryFile().parent_path().string();
     const std::vector<const PreparedCapture*> captures = Selected(corpus, state.range(0) != 0);
     kv::workflow::LibraryKeyRecordEncoder encoder;
@@ -145,11 +155,11 @@ BENCHMARK(BM_CorpusProgramEncoder)
 // capture text, the program's encoder makes the key record, and the record is merged into the
 // remote's key-code table.
 void BM_LearnOneCapture(benchmark::State& state) {
-    const Corpus& corpus = LoadedCorpus();
-    if (!corpus.error.empty()) {
-        state.SkipWithError(corpus.error.c_str());
+    const Corpus* loaded = CorpusOrSkip(state);
+    if (loaded == nullptr) {
         return;
     }
+    const Corpus& corpus = *loaded;
     const std::string folder = LibraryFile().parent_path().string();
     const std::string table = kv::device::FactoryKeyCodeTable();
     kv::workflow::LibraryKeyRecordEncoder encoder;

@@ -11,9 +11,9 @@
 // library author uses.
 namespace kv::testsupport {
 
-inline void SetLayout(codestyle::CodeStyleNode& style, int layout,
-                      const std::vector<codestyle::TimingValue>& values) {
-    codestyle::FrameLayout& target = style.layouts[static_cast<std::size_t>(layout)];
+// A frame layout or a symbol shape: its values and their count.
+template <typename Block>
+void SetBlock(Block& target, const std::vector<codestyle::TimingValue>& values) {
     target.count = static_cast<std::uint8_t>(values.size());
     std::size_t i = 0;
     for (codestyle::TimingValue value : values) {
@@ -21,14 +21,14 @@ inline void SetLayout(codestyle::CodeStyleNode& style, int layout,
     }
 }
 
+inline void SetLayout(codestyle::CodeStyleNode& style, int layout,
+                      const std::vector<codestyle::TimingValue>& values) {
+    SetBlock(style.layouts[static_cast<std::size_t>(layout)], values);
+}
+
 inline void SetShape(codestyle::CodeStyleNode& style, int symbol,
                      const std::vector<codestyle::TimingValue>& values) {
-    codestyle::SymbolShape& target = style.symbolShapes[static_cast<std::size_t>(symbol)];
-    target.count = static_cast<std::uint8_t>(values.size());
-    std::size_t i = 0;
-    for (codestyle::TimingValue value : values) {
-        target.values[i++] = value;
-    }
+    SetBlock(style.symbolShapes[static_cast<std::size_t>(symbol)], values);
 }
 
 inline void SetSequence(codestyle::CodeStyleNode& style,
