@@ -125,7 +125,7 @@ class LibraryFile : public ::testing::Test {
     std::string PathOf(const std::string& name) const { return (dir_.Path() / name).string(); }
 
     std::string WriteBytes(const std::string& bytes) const {
-        const std::string path = PathOf("QD01.csl");
+        std::string path = PathOf("QD01.csl");
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }

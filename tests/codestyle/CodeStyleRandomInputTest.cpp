@@ -69,7 +69,7 @@ TEST(CodeStyleRandomInput, RandomBytesAfterAnyHeader) {
         const std::size_t length = std::uniform_int_distribution<std::size_t>(0, 4000)(random);
         std::string bytes = RandomBytes(random, length);
         if (round % 3 != 0) {
-            bytes = header + bytes;  // most rounds get past the header to the records
+            bytes.insert(0, header);  // most rounds get past the header to the records
         }
         ExpectSoundLoad(bytes);
     }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -430,6 +431,7 @@ TEST_F(VirtualRemoteTest, CableAndFaultSwitchesSurviveARestart) {
         EXPECT_FALSE(restarted->IsPlugged());
         EXPECT_FALSE(restarted->link_state());
         std::vector<bool> failing;
+        failing.reserve(kRemoteOperationCount);
         for (int i = 0; i < kRemoteOperationCount; ++i) {
             failing.push_back(restarted->IsFailing(static_cast<RemoteOperation>(i)));
         }
@@ -675,7 +677,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        VirtualRemoteFault::CaptureNotWholeWords},
                     BadCaptureFileCase{"larger_than_the_buffer", std::string(kCaptureSize + 4, '1'),
                                        VirtualRemoteFault::CaptureTooLong},
-                    BadCaptureFileCase{"far_too_large", std::string(70 * 1024, '1'),
+                    BadCaptureFileCase{"far_too_large", std::string(std::size_t{70} * 1024, '1'),
                                        VirtualRemoteFault::CaptureFileTooLarge}),
     test::CaseName());
 

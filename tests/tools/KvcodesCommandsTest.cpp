@@ -316,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 class KvcodesFiles : public KvcodesTest {};
 
+// The command line that merges one key record into a table, both given as hex.
+std::string MergeCommand(const std::string& table, const std::string& record) {
+    std::string command = "table merge ";
+    command.append(table).append(" ").append(record);
+    return command;
+}
+
 TEST_F(KvcodesFiles, ReadTheirInputFromFiles) {
     Write("raw.txt", kRaw + std::string(40, '\0'));
     EXPECT_EQ(Run("capture-text raw.txt").out, "12512001B013A0070FEFE0014EDED\n");
@@ -332,7 +339,7 @@ TEST_F(KvcodesFiles, MergeTakesEveryRecordOfEveryFileInTurn) {
     for (const std::string& record :
          {kStoredRecord, kStoredRecord06,
           std::string("000108C70A00121C00030E1200260000000012006400C0000102C585010203")}) {
-        const RunResult merged = Run("table merge " + oneByOne + " " + record);
+        const RunResult merged = Run(MergeCommand(oneByOne, record));
         ASSERT_EQ(merged.exitCode, 0) << merged.err;
         oneByOne = merged.out.substr(0, merged.out.size() - 1);
     }
@@ -351,7 +358,7 @@ TEST_F(KvcodesFiles, MergeThatWouldOverflowTheRemoteHasNoResult) {
         std::snprintf(code, sizeof code, "%02X", key);
         const std::string record = std::string("0001") + code + "C70A00121C007F" +
                                    "0E1200260000000012006400C0000102C585" + std::string(254, 'E');
-        const RunResult result = Run("table merge " + table + " " + record);
+        const RunResult result = Run(MergeCommand(table, record));
         if (result.exitCode != 0) {
             EXPECT_EQ(result.exitCode, 1) << result.err;
             EXPECT_NE(result.err.find("6144"), std::string::npos) << result.err;

@@ -53,6 +53,7 @@ Learned LearnRawCapture(const std::string& raw) {
 
 std::vector<std::int64_t> Rounded(const std::vector<double>& durations) {
     std::vector<std::int64_t> rounded;
+    rounded.reserve(durations.size());
     for (const double d : durations) {
         rounded.push_back(std::llround(std::fabs(d)));
     }
