@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -295,10 +296,8 @@ std::string Tokens(const std::vector<int>& durations) {
 std::vector<BadCapture> BadCaptures() {
     std::mt19937 random(5);
     std::uniform_int_distribution<int> noise(60, 4000);
-    std::vector<int> burst;
-    for (int i = 0; i < 301; ++i) {
-        burst.push_back(noise(random));
-    }
+    std::vector<int> burst(301);
+    std::generate(burst.begin(), burst.end(), [&] { return noise(random); });
     std::vector<int> endless(10000, 560);
     return {
         {"lone_mark", "0230FEFE0014EDED", "fewer than 3"},
