@@ -13,8 +13,6 @@
 namespace kv::encoder {
 namespace {
 
-using codestyle::CodeStyleNode;
-
 // The header and the lengths it gives agree with the text, and every byte is two upper-case
 // hexadecimal digits.
 // A record in upper-case digits that reads back field by field and writes again to the same

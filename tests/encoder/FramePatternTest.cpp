@@ -57,7 +57,7 @@ constexpr Tables kNoTables = {};
 void Unchanged(CodeStyleNode&) {}
 
 // Layout 0 of a style reduced to one frame with the given values, no repeat.
-std::function<void(CodeStyleNode&)> OneFrame(std::vector<codestyle::TimingValue> values,
+std::function<void(CodeStyleNode&)> OneFrame(const std::vector<codestyle::TimingValue>& values,
                                              int placeholderWidth = 0) {
     return [values, placeholderWidth](CodeStyleNode& style) {
         style.layoutCount = 1;
@@ -72,6 +72,9 @@ const auto kDefineFirst2 = FieldValue(TimingKind::kFirstTableDefinition, 2, 5);
 const auto kReferFirst2 = FieldValue(TimingKind::kFirstTableReference, 2, 2);
 const auto kPlaceholder = MakeTimingValue(TimingKind::kPlaceholder, 0);
 
+// The analyzer loses the temporaries that Values() copies the cases from, whose std::function
+// destructors free OneFrame's functors, and reports them leaked.
+// NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
 INSTANTIATE_TEST_SUITE_P(
     Styles, FramePattern,
     ::testing::Values(

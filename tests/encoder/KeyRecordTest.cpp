@@ -17,7 +17,6 @@ namespace {
 using codestyle::CodeStyleNode;
 using codestyle::ElementValue;
 using codestyle::MarkValue;
-using codestyle::SpaceValue;
 using codestyle::TimingKind;
 
 // The time base every example here uses: 53 ticks a unit, a step of 63 units (3339 ticks).

@@ -60,12 +60,15 @@ class SymbolWindows {
 
   private:
     static std::size_t Slot(int symbol, int index) {
-        return static_cast<std::size_t>(symbol * SymbolTimingTable::kMaxDurations + index);
+        return static_cast<std::size_t>(symbol) * SymbolTimingTable::kMaxDurations +
+               static_cast<std::size_t>(index);
     }
 
     int symbols_;
     int durations_;
-    std::array<Entry, SymbolTimingTable::kMaxSymbols * SymbolTimingTable::kMaxDurations> entries_{};
+    std::array<Entry,
+               std::size_t{SymbolTimingTable::kMaxSymbols} * SymbolTimingTable::kMaxDurations>
+        entries_{};
 };
 
 namespace {

@@ -21,7 +21,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <ranges>
 #include <string>
 #include <vector>
 
@@ -370,12 +369,11 @@ class Soak : public ::testing::Test {
 
     std::string LastRecordFor(const std::string& code) {
         const auto& lines = window_->Model().captureLog.Lines();
-        for (const std::string& line : std::views::reverse(lines)) {
-            if (line.starts_with("0001" + code)) {
-                return line;
-            }
-        }
-        return {};
+        const std::string head = "0001" + code;
+        const auto last = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& line) {
+            return line.starts_with(head);
+        });
+        return last == lines.rend() ? std::string() : *last;
     }
 
     std::optional<std::string> StoredSecondPart(const std::string& code) const {
