@@ -48,6 +48,34 @@ class FrameRestDecoder {
 
     enum class Step { kDone, kFailed, kStop };
 
+    // One step's symbols: tries them in order at the front of the rest until the decoder's
+    // attempt takes one; when none is taken, the duration stays as it stands. A failed attempt
+    // after which the decoder's AttemptUsedUp holds ends the step early. False when the output
+    // wants no more.
+    template <class Decoder>
+    bool TrySymbols(Decoder& decoder, int symbols, int durations) {
+        for (int symbol = 0; symbol < symbols; ++symbol) {
+            const Step step = decoder.Attempt(symbol, durations);
+            if (step == Step::kStop) {
+                return false;
+            }
+            if (step == Step::kDone) {
+                return true;
+            }
+            if (symbol == symbols - 1) {
+                if (!out_.Copy(groups_[rest_])) {
+                    return false;
+                }
+                rest_ = Advance(rest_, 1);
+                ++parity_;
+                work_ = rest_;
+            } else if (decoder.AttemptUsedUp()) {
+                return true;
+            }
+        }
+        return true;
+    }
+
     const Group* groups_;
     const std::size_t count_;
     const SymbolTimingTable& table_;
