@@ -37,10 +37,10 @@ class LinkEvents {
 
     // At every look at the link, with what it found.
     virtual void LinkChecked(bool connected) = 0;
-    // The link is there again after a loss. `identity`: the first
-    // kRemoteIdentityLength characters of the remote's basic information,
-    // or empty when it cannot be read. False when it is not the remote that
-    // was lost: the watcher then ends at once.
+    // The link is there again after a loss. `identity`: the identity field
+    // of the remote's basic information, or empty when it cannot be read.
+    // False when it is not the remote that was lost: the watcher then ends
+    // at once.
     virtual bool RemoteBack(const std::string& identity) = 0;
     // The link was lost at this pass's look (reported after the pause, once
     // per pass while it stays lost).

@@ -13,8 +13,6 @@ namespace kv::device {
 inline constexpr std::size_t kBasicInfoSize = format::kBasicInfoChars;
 inline constexpr std::size_t kKeyCodeTableSize = format::kKeyCodeTableChars;
 inline constexpr std::size_t kCaptureSize = format::kRawCaptureChars;
-// Characters at the start of the basic information that identify one remote.
-inline constexpr std::size_t kRemoteIdentityLength = format::kRemoteIdentityChars;
 
 // The six operations of the remote's USB access library. Each takes at most
 // one pointer and answers true on success. Implementations must tolerate

@@ -92,7 +92,7 @@ TEST_F(ThreadsOnVirtualRemoteTest, PressBeforeTheCollectionIsNotItsCapture) {
 TEST_F(ThreadsOnVirtualRemoteTest, WatcherSeesAnUnplugAndTheSameRemoteBack) {
     ASSERT_NE(remote, nullptr);
     test::RecordingLinkEvents owner(
-        format::WriteBasicInfo(DefaultRemoteIdentity()).substr(0, kRemoteIdentityLength));
+        format::ParseBasicInfo(format::WriteBasicInfo(DefaultRemoteIdentity())).identity);
     // The operator plugs the remote back in while the loss is reported.
     owner.OnReport([&](const std::string& line) {
         if (line == "lost") {
