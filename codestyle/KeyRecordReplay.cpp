@@ -120,7 +120,7 @@ Result<bool> ReadSecondPart(const Bytes& bytes, KeyRecordModel& model) {
 // Appends a signed duration, joining it to the previous one of the same level: two spaces in a
 // row are one longer space on the air. A duration of no length is nothing.
 template <typename Duration>
-void AppendLevel(std::vector<Duration>& signal, Duration duration) {
+inline void AppendLevel(std::vector<Duration>& signal, Duration duration) {
     if (duration == 0) {
         return;
     }
@@ -131,26 +131,34 @@ void AppendLevel(std::vector<Duration>& signal, Duration duration) {
     }
 }
 
-double StepsUs(const KeyRecordModel& record, std::int64_t steps) {
-    return steps > 0 ? static_cast<double>(steps) * record.MarkStepUs()
-                     : static_cast<double>(steps) * record.SpaceStepUs();
-}
+// The length of a step of each level, worked out once per replay.
+struct StepLengths {
+    double markUs = 0;
+    double spaceUs = 0;
 
-void FrameOf(const KeyRecordModel& record, const std::vector<KeyRecordItem>& list,
-             std::vector<double>& frame) {
+    explicit StepLengths(const KeyRecordModel& record)
+        : markUs(record.MarkStepUs()), spaceUs(record.SpaceStepUs()) {}
+
+    double Us(std::int64_t steps) const {
+        return static_cast<double>(steps) * (steps > 0 ? markUs : spaceUs);
+    }
+};
+
+void FrameOf(const KeyRecordModel& record, const StepLengths& steps,
+             const std::vector<KeyRecordItem>& list, std::vector<double>& frame) {
     frame.clear();
     const auto sendSymbol = [&](int symbol) {
         if (symbol < 0 || static_cast<std::size_t>(symbol) >= record.symbols.size()) {
             return;
         }
-        for (const std::int64_t steps : record.symbols[static_cast<std::size_t>(symbol)]) {
-            AppendLevel(frame, StepsUs(record, steps));
+        for (const std::int64_t duration : record.symbols[static_cast<std::size_t>(symbol)]) {
+            AppendLevel(frame, steps.Us(duration));
         }
     };
     for (const KeyRecordItem& item : list) {
         switch (item.kind) {
             case KeyRecordItem::Kind::Duration:
-                AppendLevel(frame, StepsUs(record, item.steps));
+                AppendLevel(frame, steps.Us(item.steps));
                 break;
             case KeyRecordItem::Kind::Symbols:
                 for (const int symbol : item.symbols) {
@@ -172,6 +180,39 @@ double FrameLength(const std::vector<double>& frame) {
     }
     return length;
 }
+
+// The signal as it is sent, level by level: levels of the same kind in a row join, and each
+// level, once the other kind follows, is written in whole microseconds. A level shorter than
+// half of one is then gone, and its neighbours, of the other level, join.
+class WholeMicroseconds {
+  public:
+    explicit WholeMicroseconds(std::vector<std::int64_t>& durations) : durations_(durations) {}
+
+    void Append(double duration) {
+        if (duration == 0) {
+            return;
+        }
+        if (open_ && (level_ > 0) == (duration > 0)) {
+            level_ += duration;
+            return;
+        }
+        Close();
+        level_ = duration;
+        open_ = true;
+    }
+
+    void Close() {
+        if (open_) {
+            AppendLevel(durations_, RoundToInteger(level_));
+            open_ = false;
+        }
+    }
+
+  private:
+    std::vector<std::int64_t>& durations_;
+    double level_ = 0;
+    bool open_ = false;
+};
 
 }  // namespace
 
@@ -209,61 +250,50 @@ Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
 }
 
 std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
-    // The frames in sending order: element 0 (layout 0), the other elements with the time
-    // before them, the last repeatCount elements once more, then the tail.
-    struct Send {
-        int list;
-        const KeyRecordElement* before;
-    };
-    std::vector<Send> sends;
     const auto listFor = [&](int layout) {
         return layout >= 0 && static_cast<std::size_t>(layout) < record.listOfLayout.size()
                    ? record.listOfLayout[static_cast<std::size_t>(layout)]
                    : -1;
     };
-    sends.push_back({listFor(0), nullptr});
+    const StepLengths steps(record);
+    std::vector<std::int64_t> durations;
+    durations.reserve(256);
+    WholeMicroseconds signal(durations);
+    std::vector<double> frame;
+    frame.reserve(128);
+    double previousLength = 0;
+    const auto send = [&](int list, const KeyRecordElement* before) {
+        if (list < 0 || static_cast<std::size_t>(list) >= record.lists.size()) {
+            return;
+        }
+        if (before != nullptr) {
+            const double time = static_cast<double>(before->time) * record.TimeUnitUs();
+            signal.Append(-(before->period ? std::max(0.0, time - previousLength) : time));
+        }
+        FrameOf(record, steps, record.lists[static_cast<std::size_t>(list)], frame);
+        for (const double d : frame) {
+            signal.Append(d);
+        }
+        previousLength = FrameLength(frame);
+    };
+    // The frames in sending order: element 0 (layout 0), the other elements with the time
+    // before them, the last repeatCount elements once more, then the tail.
+    send(listFor(0), nullptr);
     for (const KeyRecordElement& element : record.sequence) {
-        sends.push_back({listFor(element.layout), &element});
+        send(listFor(element.layout), &element);
     }
     for (int k = record.repeatCount; k >= 1; --k) {
         const int index = record.sequenceLength - k;  // 1 or more: element 0 has no time
         if (index >= 1) {
             const KeyRecordElement& element = record.sequence[static_cast<std::size_t>(index - 1)];
-            sends.push_back({listFor(element.layout), &element});
+            send(listFor(element.layout), &element);
         }
     }
     for (const KeyRecordElement& element : record.tail) {
-        sends.push_back({record.fixedList, &element});
+        send(record.fixedList, &element);
     }
-
-    std::vector<double> signal;
-    std::vector<double> frame;
-    signal.reserve(256);
-    frame.reserve(256);
-    double previousLength = 0;
-    for (const Send& send : sends) {
-        if (send.list < 0 || static_cast<std::size_t>(send.list) >= record.lists.size()) {
-            continue;
-        }
-        if (send.before != nullptr) {
-            const double time = static_cast<double>(send.before->time) * record.TimeUnitUs();
-            AppendLevel(signal,
-                        -(send.before->period ? std::max(0.0, time - previousLength) : time));
-        }
-        FrameOf(record, record.lists[static_cast<std::size_t>(send.list)], frame);
-        for (const double d : frame) {
-            AppendLevel(signal, d);
-        }
-        previousLength = FrameLength(frame);
-    }
-    // In whole microseconds a level shorter than half of one is gone: its neighbours, of the
-    // other level, join. A receiver sees neither a space before the first mark nor one after
-    // the last.
-    std::vector<std::int64_t> durations;
-    durations.reserve(signal.size());
-    for (const double d : signal) {
-        AppendLevel(durations, RoundToInteger(d));
-    }
+    signal.Close();
+    // A receiver sees neither a space before the first mark nor one after the last.
     if (!durations.empty() && durations.front() < 0) {
         durations.erase(durations.begin());
     }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/ItemCode.h"
 #include "format/KeyRecord.h"
 #include "format/Result.h"
 
@@ -15,11 +17,33 @@ namespace kv::codestyle {
 // that makes every field of the record mean something.
 using KeyRecordElement = format::SequenceEntry;
 
+// The symbol indices of one group in sending order, kept in the item itself: a record's lists
+// are read back for every learned key, and groups are most of a list.
+class GroupSymbols {
+  public:
+    static constexpr std::size_t kCapacity = format::itemcode::kMaxGroupSymbols;
+
+    // Symbols past the capacity are not kept.
+    void push_back(int symbol) {
+        if (count_ < kCapacity) {
+            indices_[count_++] = static_cast<std::uint8_t>(symbol);
+        }
+    }
+    std::size_t size() const { return count_; }
+    const std::uint8_t* begin() const { return indices_.data(); }
+    const std::uint8_t* end() const { return indices_.data() + count_; }
+    std::vector<int> ToVector() const { return {begin(), end()}; }
+
+  private:
+    std::array<std::uint8_t, kCapacity> indices_{};
+    std::size_t count_ = 0;
+};
+
 struct KeyRecordItem {
     enum class Kind { Duration, Symbols, Placeholder };
     Kind kind = Kind::Duration;
-    std::int64_t steps = 0;    // Duration: signed, marks positive
-    std::vector<int> symbols;  // Symbols: the symbol indices in sending order
+    std::int64_t steps = 0;  // Duration: signed, marks positive
+    GroupSymbols symbols;    // Symbols
 };
 
 struct KeyRecordModel {

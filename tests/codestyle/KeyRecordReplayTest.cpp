@@ -99,8 +99,8 @@ TEST(KeyRecordReplay, ReadsEveryFieldOfTheRecord) {
     EXPECT_EQ(record->symbols[1], (std::vector<std::int64_t>{1, -3}));
     ASSERT_EQ(record->lists.size(), 2u);
     ASSERT_EQ(record->lists[0].size(), 5u);
-    EXPECT_EQ(record->lists[0][2].symbols, (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
-    EXPECT_EQ(record->lists[0][3].symbols, (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(record->lists[0][2].symbols.ToVector(), (std::vector<int>{0, 1, 0, 1, 0, 1, 0, 1}));
+    EXPECT_EQ(record->lists[0][3].symbols.ToVector(), (std::vector<int>{1, 0, 1, 0, 1, 0, 1, 0}));
     EXPECT_EQ(record->listOfLayout, (std::vector<int>{0, 1}));
 }
 

@@ -46,7 +46,7 @@ std::vector<std::vector<int>> Groups(const std::vector<codestyle::KeyRecordItem>
     std::vector<std::vector<int>> groups;
     for (const codestyle::KeyRecordItem& item : list) {
         if (item.kind == codestyle::KeyRecordItem::Kind::Symbols) {
-            groups.push_back(item.symbols);
+            groups.push_back(item.symbols.ToVector());
         }
     }
     return groups;
