@@ -1,6 +1,7 @@
 #include "codestyle/ReplayFidelity.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace kv::codestyle {
@@ -24,59 +25,92 @@ bool GapAgrees(std::int64_t captured, std::int64_t replayed) {
     return difference <= kGapTolerance * static_cast<long double>(captured);
 }
 
+namespace {
+
+// Hands each frame of the signal to `take`, in order, until it returns false: a frame ends at a
+// space of `frameGapUs` or more, which is the gap after it; the signal's last frame has none,
+// and a gap that ends the signal ends no frame.
+template <typename Take>
+void ForEachFrame(std::span<const std::int64_t> durationsUs, std::int64_t frameGapUs, Take take) {
+    std::size_t start = 0;
+    bool any = false;
+    for (std::size_t i = 1; i < durationsUs.size(); i += 2) {
+        const std::int64_t gap = std::llabs(durationsUs[i]);
+        if (gap < frameGapUs) {
+            continue;
+        }
+        const bool last = i + 1 == durationsUs.size();
+        any = true;
+        if (!take(SignalFrameView{durationsUs.subspan(start, i - start), last ? 0 : gap}) || last) {
+            return;
+        }
+        start = i + 1;
+    }
+    if (!any || start < durationsUs.size()) {
+        take(SignalFrameView{durationsUs.subspan(start), 0});
+    }
+}
+
+}  // namespace
+
 std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs,
                                            std::int64_t frameGapUs) {
-    std::vector<SignalFrame> frames(1);
-    for (std::size_t i = 0; i < durationsUs.size(); ++i) {
-        const std::int64_t d = std::llabs(durationsUs[i]);
-        if (i % 2 == 1 && d >= frameGapUs) {
-            frames.back().gapAfterUs = d;
-            frames.emplace_back();
-        } else {
-            frames.back().durationsUs.push_back(d);
+    std::vector<SignalFrame> frames;
+    ForEachFrame(durationsUs, frameGapUs, [&](const SignalFrameView& view) {
+        SignalFrame& frame = frames.emplace_back();
+        frame.durationsUs.reserve(view.durationsUs.size());
+        for (const std::int64_t d : view.durationsUs) {
+            frame.durationsUs.push_back(std::llabs(d));
         }
-    }
-    if (frames.back().durationsUs.empty() && frames.size() > 1) {
-        frames.pop_back();
-        frames.back().gapAfterUs = 0;
-    }
+        frame.gapAfterUs = view.gapAfterUs;
+        return true;
+    });
     return frames;
+}
+
+std::size_t CutSignalFrames(std::span<const std::int64_t> durationsUs, std::int64_t frameGapUs,
+                            std::span<SignalFrameView> frames) {
+    std::size_t count = 0;
+    if (frames.empty()) {
+        return 0;
+    }
+    ForEachFrame(durationsUs, frameGapUs, [&](const SignalFrameView& view) {
+        frames[count++] = view;
+        return count < frames.size();
+    });
+    return count;
 }
 
 namespace {
 
-// A space before the first mark is never seen by a receiver.
-std::vector<SignalFrame> ReplayedFrames(std::span<const std::int64_t> replayedSignedUs) {
-    std::vector<std::int64_t> replayed(replayedSignedUs.begin(), replayedSignedUs.end());
-    if (!replayed.empty() && replayed.front() < 0) {
-        replayed.erase(replayed.begin());
+// The first frames of a replayed signal: a space before the first mark is never seen by a
+// receiver.
+std::size_t CutReplayedFrames(std::span<const std::int64_t> replayedSignedUs,
+                              std::span<SignalFrameView> frames) {
+    if (!replayedSignedUs.empty() && replayedSignedUs.front() < 0) {
+        replayedSignedUs = replayedSignedUs.subspan(1);
     }
-    return SplitSignalFrames(replayed);
+    return CutSignalFrames(replayedSignedUs, kFrameGapUs, frames);
 }
 
-std::string CompareFrame(const SignalFrame& c, const SignalFrame& r, const char* which) {
+std::string CompareFrame(const SignalFrameView& c, const SignalFrameView& r, const char* which) {
     if (c.durationsUs.size() != r.durationsUs.size()) {
         return std::string(which) + " has " + std::to_string(r.durationsUs.size()) +
                " durations, the capture " + std::to_string(c.durationsUs.size());
     }
     for (std::size_t i = 0; i < c.durationsUs.size(); ++i) {
-        if (!DurationAgrees(c.durationsUs[i], r.durationsUs[i])) {
+        const std::int64_t captured = std::llabs(c.durationsUs[i]);
+        const std::int64_t replayed = std::llabs(r.durationsUs[i]);
+        if (!DurationAgrees(captured, replayed)) {
             return std::string(which) + ": duration " + std::to_string(i) + " is " +
-                   std::to_string(r.durationsUs[i]) + " µs, the capture " +
-                   std::to_string(c.durationsUs[i]);
+                   std::to_string(replayed) + " µs, the capture " + std::to_string(captured);
         }
     }
     return {};
 }
 
-}  // namespace
-
-std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
-                              std::span<const std::int64_t> replayedSignedUs) {
-    const std::vector<SignalFrame> capture = SplitSignalFrames(capturedUs);
-    const std::vector<SignalFrame> replay = ReplayedFrames(replayedSignedUs);
-    const SignalFrame& c = capture.front();
-    const SignalFrame& r = replay.front();
+// The first frame and the gap after it, where both have one.
+std::string CompareFirstFrames(const SignalFrameView& c, const SignalFrameView& r) {
     if (std::string differs = CompareFrame(c, r, "first frame"); !differs.empty()) {
         return differs;
     }
@@ -89,17 +123,30 @@ std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
     return {};
 }
 
+}  // namespace
+
+std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
+                              std::span<const std::int64_t> replayedSignedUs) {
+    std::array<SignalFrameView, 1> capture;
+    std::array<SignalFrameView, 1> replay;
+    CutSignalFrames(capturedUs, kFrameGapUs, capture);
+    CutReplayedFrames(replayedSignedUs, replay);
+    return CompareFirstFrames(capture[0], replay[0]);
+}
+
 std::string CompareFirstFrameAndRepeat(std::span<const std::int64_t> capturedUs,
                                        std::span<const std::int64_t> replayedSignedUs) {
-    if (std::string differs = CompareFirstFrame(capturedUs, replayedSignedUs); !differs.empty()) {
+    std::array<SignalFrameView, 2> capture;
+    std::array<SignalFrameView, 2> replay;
+    const std::size_t captured = CutSignalFrames(capturedUs, kFrameGapUs, capture);
+    const std::size_t replayed = CutReplayedFrames(replayedSignedUs, replay);
+    if (std::string differs = CompareFirstFrames(capture[0], replay[0]); !differs.empty()) {
         return differs;
     }
-    const std::vector<SignalFrame> capture = SplitSignalFrames(capturedUs);
-    if (capture.size() < 2) {
+    if (captured < 2) {
         return {};
     }
-    const std::vector<SignalFrame> replay = ReplayedFrames(replayedSignedUs);
-    if (replay.size() < 2) {
+    if (replayed < 2) {
         return "the replay has no second frame, the capture has";
     }
     return CompareFrame(capture[1], replay[1], "first repeat");

@@ -26,6 +26,19 @@ bool GapAgrees(std::int64_t capturedUs, std::int64_t replayedUs);
 std::vector<SignalFrame> SplitSignalFrames(std::span<const std::int64_t> durationsUs,
                                            std::int64_t frameGapUs = kFrameGapUs);
 
+// A frame of a signal read in place: its durations as the signal holds them (signed or
+// magnitudes) and the magnitude of the gap after it.
+struct SignalFrameView {
+    std::span<const std::int64_t> durationsUs;
+    std::int64_t gapAfterUs = 0;  // 0 after the last frame
+};
+
+// The first frames of a signal (mark first, alternating), cut as SplitSignalFrames cuts them,
+// into `frames`, without copying a duration: as many as the signal has, at most as many as
+// `frames` holds. Returns how many.
+std::size_t CutSignalFrames(std::span<const std::int64_t> durationsUs, std::int64_t frameGapUs,
+                            std::span<SignalFrameView> frames);
+
 // Whether a replayed signal is what a receiver would take for the captured one: the first
 // frames have the same number of durations, each replayed duration lies within
 // max(25 %, 100 µs) of the captured one, and, where both have one, the gap after the first

@@ -1,6 +1,7 @@
 #include "inference/StyleInference.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -654,24 +655,26 @@ std::string CompareReplay(const std::string& record, std::span<const CapturedFra
         return "the record does not read back: " + model.error();
     }
     const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
-    const std::vector<codestyle::SignalFrame> sent =
-        codestyle::SplitSignalFrames(replay, frameGapUs);
+    std::array<codestyle::SignalFrameView, kMaxInferredFrames> sent;
+    const std::size_t sentCount = codestyle::CutSignalFrames(
+        replay, frameGapUs, std::span(sent).first(std::min(count, sent.size())));
     for (std::size_t f = 0; f < count; ++f) {
-        if (f >= sent.size()) {
+        if (f >= sentCount) {
             return "the record sends fewer frames than the capture holds";
         }
         const std::vector<int>& captured = frames[f].durationsUs;
-        const std::vector<std::int64_t>& replayed = sent[f].durationsUs;
+        const std::span<const std::int64_t> replayed = sent[f].durationsUs;
         if (captured.size() != replayed.size()) {
             return "frame " + std::to_string(f + 1) + " replays with " +
                    std::to_string(replayed.size()) + " durations, the capture has " +
                    std::to_string(captured.size());
         }
         for (std::size_t i = 0; i < captured.size(); ++i) {
+            const std::int64_t replayedUs = std::llabs(replayed[i]);
             const double allowed = std::max(0.25 * captured[i], 100.0);
-            if (std::fabs(static_cast<double>(replayed[i] - captured[i])) > allowed) {
+            if (std::fabs(static_cast<double>(replayedUs - captured[i])) > allowed) {
                 return "frame " + std::to_string(f + 1) + " duration " + std::to_string(i) +
-                       " replays as " + Us(static_cast<int>(replayed[i])) + ", captured " +
+                       " replays as " + Us(static_cast<int>(replayedUs)) + ", captured " +
                        Us(captured[i]);
             }
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,54 @@ TEST(ReplayFidelity, SplitsFramesAtSpacesTheCaptureTakesForGaps) {
     EXPECT_EQ(frames[0].gapAfterUs, 10922);
     EXPECT_EQ(frames[1].gapAfterUs, 0);
 }
+
+// Frames read in place are the frames SplitSignalFrames copies out, durations with their signs,
+// as many as asked for: the comparisons read a replay's first frames so.
+struct FramesInPlaceCase {
+    const char* what;
+    std::vector<std::int64_t> signal;
+    std::vector<std::size_t> sizes;  // of every frame the signal has
+    std::vector<std::int64_t> gaps;
+};
+
+class FramesInPlace : public testing::TestWithParam<FramesInPlaceCase> {};
+
+TEST_P(FramesInPlace, AreTheSplitFramesUpToTheRoomGiven) {
+    const FramesInPlaceCase& c = GetParam();
+    const std::vector<SignalFrame> split = SplitSignalFrames(c.signal);
+    ASSERT_EQ(split.size(), c.sizes.size());
+    for (std::size_t room = 0; room <= c.sizes.size() + 1; ++room) {
+        SCOPED_TRACE(room);
+        std::vector<SignalFrameView> frames(room);
+        const std::size_t count = CutSignalFrames(c.signal, kFrameGapUs, frames);
+        ASSERT_EQ(count, std::min(room, c.sizes.size()));
+        for (std::size_t f = 0; f < count; ++f) {
+            EXPECT_EQ(frames[f].durationsUs.size(), c.sizes[f]);
+            EXPECT_EQ(frames[f].gapAfterUs, c.gaps[f]);
+            EXPECT_EQ(split[f].gapAfterUs, c.gaps[f]);
+            std::vector<std::int64_t> magnitudes;
+            for (const std::int64_t d : frames[f].durationsUs) {
+                magnitudes.push_back(std::llabs(d));
+            }
+            EXPECT_EQ(magnitudes, split[f].durationsUs);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FramesInPlace,
+    testing::Values(
+        FramesInPlaceCase{"empty", {}, {0}, {0}},
+        FramesInPlaceCase{"one_frame", {560, -1690, 560}, {3}, {0}},
+        FramesInPlaceCase{"signed_frames",
+                          {560, -20000, 900, -560, 900, -30000, 560},
+                          {1, 3, 1},
+                          {20000, 30000, 0}},
+        FramesInPlaceCase{"magnitudes", {560, 10921, 560, 10922, 560}, {3, 1}, {10922, 0}},
+        FramesInPlaceCase{"gap_ends_the_signal", {560, -20000, 900, -20000}, {1, 1}, {20000, 0}},
+        FramesInPlaceCase{"long_mark_is_no_gap", {20000, -560, 560}, {3}, {0}},
+        FramesInPlaceCase{"gap_alone_after_a_mark", {560, -20000}, {1}, {0}}),
+    [](const testing::TestParamInfo<FramesInPlaceCase>& param) { return param.param.what; });
 
 }  // namespace
 }  // namespace kv::codestyle
