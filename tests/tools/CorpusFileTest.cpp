@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/CaseName.h"
+#include "tests/support/TemporaryFolder.h"
 #include "tools/corpus/CorpusFile.h"
 
 namespace kv::corpus {
@@ -26,17 +29,23 @@ class CorpusLineTest : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CorpusLineTest, ReadsTheFieldsTheEvaluationUses) {
     const LineCase& c = GetParam();
-    CorpusCapture capture;
-    ASSERT_EQ(ParseCorpusLine(c.line, capture), c.readable);
-    if (!c.readable) {
-        return;
+    // A corpus is read into one capture: nothing of the line before may stay.
+    CorpusCapture fresh;
+    CorpusCapture used;
+    ASSERT_TRUE(ParseCorpusLine(
+        R"({"id":"before","style":"X","tv":true,"freq":40000,"us":[1,2,3,4,5,6,7]})", used));
+    for (CorpusCapture* capture : {&fresh, &used}) {
+        ASSERT_EQ(ParseCorpusLine(c.line, *capture), c.readable);
+        if (!c.readable) {
+            continue;
+        }
+        EXPECT_EQ(capture->id, c.id);
+        EXPECT_EQ(capture->label, c.label);
+        EXPECT_EQ(capture->tv, c.tv);
+        EXPECT_EQ(capture->carrierHz, c.carrierHz);
+        EXPECT_EQ(capture->carrierStated, c.carrierStated);
+        EXPECT_EQ(capture->durationsUs, c.durations);
     }
-    EXPECT_EQ(capture.id, c.id);
-    EXPECT_EQ(capture.label, c.label);
-    EXPECT_EQ(capture.tv, c.tv);
-    EXPECT_EQ(capture.carrierHz, c.carrierHz);
-    EXPECT_EQ(capture.carrierStated, c.carrierStated);
-    EXPECT_EQ(capture.durationsUs, c.durations);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,8 +114,58 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"text_after_the_object", R"({"us":[560]} x)", false},
         LineCase{"cut_short", R"({"us":[560,)", false},
         LineCase{"not_an_object", R"([560])", false},
-        LineCase{"number_with_leading_zero", R"({"us":[0560]})", false}),
+        LineCase{"number_with_leading_zero", R"({"us":[0560]})", false},
+        LineCase{"signs_zeros_and_fifteen_digits",
+                 R"({"us":[0,-0,-560,999999999999999,1000000000000000,1e3,2.5]})",
+                 true,
+                 "?",
+                 "UNLABELLED",
+                 false,
+                 0,
+                 false,
+                 {0, -0.0, -560, 999999999999999.0, 1000000000000000.0, 1000, 2.5}},
+        LineCase{"minus_alone", R"({"us":[-,560]})", false},
+        LineCase{"number_cut_at_a_point", R"({"us":[560.]})", false}),
     kv::test::CaseName());
+
+// A corpus file read line by line: lines longer than what is read at once, a last line without
+// a newline, and the unreadable lines counted. A plain file reads as a gzip'd one.
+TEST(CorpusFile, ReadsEveryLineWhateverItsLengthAndCountsTheUnreadable) {
+    const kv::test::TemporaryFolder folder;
+    const std::filesystem::path path = folder.Path() / "corpus.jsonl";
+    std::vector<std::vector<double>> written;
+    std::string text;
+    for (int line = 0; line < 40; ++line) {
+        std::vector<double>& durations = written.emplace_back();
+        std::string numbers;
+        // Lines of growing length, the longest well over the 64 KiB read at once.
+        for (int i = 0; i < 30 + line * line * 12; ++i) {
+            durations.push_back(100 + (line * 7 + i) % 900);
+            numbers += (i ? "," : "") + std::to_string(static_cast<int>(durations.back()));
+        }
+        text += R"({"id":"c)" + std::to_string(line) + R"(","us":[)" + numbers + "]}\n";
+        if (line % 10 == 3) {
+            text += "not json\n\n";
+        }
+    }
+    text += R"({"id":"last","us":[560]})";
+    written.push_back({560});
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+    }
+    CorpusFile file(path.string());
+    ASSERT_TRUE(file.Open());
+    std::size_t read = 0;
+    for (CorpusCapture capture; file.Next(capture); ++read) {
+        ASSERT_LT(read, written.size());
+        EXPECT_EQ(capture.id, read + 1 == written.size() ? "last" : "c" + std::to_string(read));
+        EXPECT_EQ(capture.durationsUs, written[read]) << capture.id;
+    }
+    EXPECT_EQ(read, written.size());
+    // Each "not json" line and the empty line after it.
+    EXPECT_EQ(file.UnreadableLines(), 8);
+}
 
 }  // namespace
 }  // namespace kv::corpus

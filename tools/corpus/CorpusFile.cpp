@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -121,7 +122,9 @@ class LineScanner {
         }
         while (true) {
             const std::size_t start = position_;
-            if (Peek() == '-' || IsDigit(Peek())) {
+            if (const std::optional<double> scanned = WholeDuration()) {
+                durations.push_back(*scanned);
+            } else if (Peek() == '-' || IsDigit(Peek())) {
                 if (!Number()) {
                     return false;
                 }
@@ -283,6 +286,29 @@ class LineScanner {
         return negative ? -magnitude : magnitude;
     }
     static constexpr std::size_t kMaxExactDigits = 15;  // below 2^53
+
+    // A duration that is a whole number, read as it is scanned (most of a corpus line is
+    // these); anything else (a fraction, an exponent, a leading zero before more digits, more
+    // digits than a double holds exactly) is left where it starts, for Number and WholeNumber.
+    std::optional<double> WholeDuration() {
+        const std::size_t start = position_;
+        const bool negative = Take('-');
+        const std::size_t first = position_;
+        std::int64_t value = 0;
+        while (IsDigit(Peek()) && position_ - first < kMaxExactDigits) {
+            value = value * 10 + (text_[position_] - '0');
+            ++position_;
+        }
+        const std::size_t digits = position_ - first;
+        const char next = Peek();
+        if (digits == 0 || (digits > 1 && text_[first] == '0') || IsDigit(next) || next == '.' ||
+            next == 'e' || next == 'E') {
+            position_ = start;
+            return std::nullopt;
+        }
+        const auto magnitude = static_cast<double>(value);
+        return negative ? -magnitude : magnitude;
+    }
     char Peek() const { return position_ < text_.size() ? text_[position_] : '\0'; }
     bool Take(char c) {
         if (Peek() != c || position_ >= text_.size()) {
@@ -312,8 +338,8 @@ bool ParseWithJsonParser(std::string_view line, CorpusCapture& capture) {
     }
     try {
         capture.tv = record.value("tv", false);
-        capture.label = record.value("style", std::string("UNLABELLED"));
-        capture.id = record.value("id", std::string("?"));
+        capture.label = record.value("style", std::string(CorpusCapture::kNoLabel));
+        capture.id = record.value("id", std::string(CorpusCapture::kNoId));
         capture.carrierStated = record.contains("freq");
         capture.carrierHz = record.value("freq", 0);
     } catch (const nlohmann::json::exception&) {
@@ -329,12 +355,21 @@ bool ParseWithJsonParser(std::string_view line, CorpusCapture& capture) {
 
 }  // namespace
 
+void CorpusCapture::Clear() {
+    id.assign(kNoId);
+    label.assign(kNoLabel);
+    tv = false;
+    carrierHz = 0;
+    carrierStated = false;
+    durationsUs.clear();
+}
+
 bool ParseCorpusLine(std::string_view line, CorpusCapture& capture) {
-    capture = CorpusCapture{};
+    capture.Clear();
     if (const std::optional<bool> scanned = LineScanner(line).Scan(capture)) {
         return *scanned;
     }
-    capture = CorpusCapture{};
+    capture.Clear();
     return ParseWithJsonParser(line, capture);
 }
 
@@ -347,23 +382,28 @@ CorpusFile::~CorpusFile() {
 }
 
 bool CorpusFile::NextLine() {
+    constexpr std::size_t kChunk = 1 << 16;
     while (true) {
         const std::size_t end = buffer_.find('\n', position_);
         if (end != std::string::npos) {
-            line_.assign(buffer_, position_, end - position_);
+            line_ = std::string_view(buffer_).substr(position_, end - position_);
             position_ = end + 1;
             return true;
         }
-        buffer_.erase(0, position_);
-        position_ = 0;
-        char chunk[1 << 16];
-        const int read = gzread(static_cast<gzFile>(file_), chunk, sizeof chunk);
-        if (read <= 0) {
-            line_ = buffer_;
-            buffer_.clear();
+        if (ended_) {
+            // The last line, without a newline after it.
+            line_ = std::string_view(buffer_).substr(position_);
+            position_ = buffer_.size();
             return !line_.empty();
         }
-        buffer_.append(chunk, static_cast<std::size_t>(read));
+        // The lines read so far go; the next chunk is read in after the line begun.
+        buffer_.erase(0, position_);
+        position_ = 0;
+        const std::size_t kept = buffer_.size();
+        buffer_.resize(kept + kChunk);
+        const int read = gzread(static_cast<gzFile>(file_), buffer_.data() + kept, kChunk);
+        buffer_.resize(kept + static_cast<std::size_t>(std::max(read, 0)));
+        ended_ = read <= 0;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::corpus {
@@ -9,12 +10,19 @@ namespace kv::corpus {
 // (durations in µs, mark first), "freq" (carrier in Hz), "style" (a family label), "tv" and
 // "id". Other fields are passed over.
 struct CorpusCapture {
-    std::string id = "?";
-    std::string label = "UNLABELLED";
+    static constexpr std::string_view kNoId = "?";
+    static constexpr std::string_view kNoLabel = "UNLABELLED";
+
+    std::string id{kNoId};
+    std::string label{kNoLabel};
     bool tv = false;
     int carrierHz = 0;  // as the line states it; 0 when it states none
     bool carrierStated = false;
     std::vector<double> durationsUs;  // the numbers of "us"; other values in it are left out
+
+    // Back to a capture of nothing, keeping the room its texts and durations took: a corpus is
+    // read into one capture, line after line.
+    void Clear();
 };
 
 // Reads the captures of a corpus file one at a time. Lines that are no JSON object, or have no
@@ -39,7 +47,8 @@ class CorpusFile {
     void* file_;  // gzFile
     std::string buffer_;
     std::size_t position_ = 0;
-    std::string line_;
+    bool ended_ = false;     // the file is read to its end: what the buffer holds is all
+    std::string_view line_;  // in the buffer, up to the next NextLine
     int unreadable_ = 0;
 };
 
