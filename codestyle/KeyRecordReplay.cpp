@@ -208,48 +208,48 @@ class WholeMicroseconds {
         }
     }
 
+    // Whether the signal so far ends in a space of `gapUs` or more, the open level taken as it
+    // would be written, that is at least the `frames`-th such space after its first level (a space
+    // before the first mark is left out). A level only ever grows once begun, so a space counted
+    // stays one, and every level before the last is final: the signal up to there is as the
+    // whole signal begins.
+    bool EndsInAGapAfter(std::size_t frames, std::int64_t gapUs) {
+        const auto isGap = [&](std::int64_t level, std::size_t at) {
+            return at > 0 && level <= -gapUs;
+        };
+        for (; final_ + 1 < durations_.size(); ++final_) {
+            finalGaps_ += isGap(durations_[final_], final_) ? 1 : 0;
+        }
+        if (durations_.empty()) {
+            return false;
+        }
+        std::size_t counted = finalGaps_;
+        std::int64_t last = durations_.back();
+        std::size_t lastAt = durations_.size() - 1;
+        if (const std::int64_t open = open_ ? RoundToInteger(level_) : 0; open != 0) {
+            if ((last > 0) == (open > 0)) {
+                last += open;
+            } else {
+                counted += isGap(last, lastAt) ? 1 : 0;
+                last = open;
+                ++lastAt;
+            }
+        }
+        return isGap(last, lastAt) && counted + 1 >= frames;
+    }
+
   private:
     std::vector<std::int64_t>& durations_;
     double level_ = 0;
     bool open_ = false;
+    std::size_t final_ = 0;      // the levels before this one are counted in finalGaps_
+    std::size_t finalGaps_ = 0;  // of the gap EndsInAGapAfter is asked for
 };
 
-}  // namespace
-
-Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
-    Result<format::KeyRecord> record = format::ReadKeyRecord(recordHex);
-    if (!record) {
-        return Fail(record.error());
-    }
-    KeyRecordModel model;
-    model.keyCode = record->keyCode;
-    model.unitTicks = record->unitTicks;
-    model.carrierByte = record->carrierByte;
-    model.markMultiplier = record->markMultiplier;
-    model.spaceMultiplier = record->spaceMultiplier;
-    model.optionByte1 = record->optionByte1;
-    model.optionByte2 = record->optionByte2;
-    model.layoutCount = record->layoutCount;
-    model.sequenceLength = record->sequenceLength;
-    model.repeatCount = record->repeatCount;
-    model.tailCount = record->tailCount;
-    const std::size_t inSequence = static_cast<std::size_t>(std::max(0, model.sequenceLength - 1));
-    for (std::size_t i = 0; i < record->sequenceTable.size(); ++i) {
-        (i < inSequence ? model.sequence : model.tail).push_back(record->sequenceTable[i]);
-    }
-    for (const Bytes& durations : record->symbols) {
-        std::vector<std::int64_t>& steps = model.symbols.emplace_back();
-        for (const std::uint8_t byte : durations) {
-            steps.push_back(DurationByteSteps(byte));
-        }
-    }
-    if (const Result<bool> read = ReadSecondPart(record->secondPart, model); !read) {
-        return Fail(read.error());
-    }
-    return model;
-}
-
-std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
+// The replay; with `frames` not 0, only up to a gap before one of the record's frames that has
+// the first `frames` frames, cut at `frameGapUs`, whole before it.
+std::vector<std::int64_t> Replay(const KeyRecordModel& record, std::size_t frames,
+                                 std::int64_t frameGapUs) {
     const auto listFor = [&](int layout) {
         return layout >= 0 && static_cast<std::size_t>(layout) < record.listOfLayout.size()
                    ? record.listOfLayout[static_cast<std::size_t>(layout)]
@@ -262,13 +262,18 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
     std::vector<double> frame;
     frame.reserve(128);
     double previousLength = 0;
+    bool enough = false;
     const auto send = [&](int list, const KeyRecordElement* before) {
-        if (list < 0 || static_cast<std::size_t>(list) >= record.lists.size()) {
+        if (enough || list < 0 || static_cast<std::size_t>(list) >= record.lists.size()) {
             return;
         }
         if (before != nullptr) {
             const double time = static_cast<double>(before->time) * record.TimeUnitUs();
             signal.Append(-(before->period ? std::max(0.0, time - previousLength) : time));
+            if (frames > 0 && signal.EndsInAGapAfter(frames, frameGapUs)) {
+                enough = true;
+                return;
+            }
         }
         FrameOf(record, steps, record.lists[static_cast<std::size_t>(list)], frame);
         for (const double d : frame) {
@@ -306,6 +311,54 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
         d = std::clamp<std::int64_t>(d, -format::kLongestLevelUs, format::kLongestLevelUs);
     }
     return durations;
+}
+
+}  // namespace
+
+Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
+    Result<format::KeyRecord> record = format::ReadKeyRecord(recordHex);
+    if (!record) {
+        return Fail(record.error());
+    }
+    KeyRecordModel model;
+    model.keyCode = record->keyCode;
+    model.unitTicks = record->unitTicks;
+    model.carrierByte = record->carrierByte;
+    model.markMultiplier = record->markMultiplier;
+    model.spaceMultiplier = record->spaceMultiplier;
+    model.optionByte1 = record->optionByte1;
+    model.optionByte2 = record->optionByte2;
+    model.layoutCount = record->layoutCount;
+    model.sequenceLength = record->sequenceLength;
+    model.repeatCount = record->repeatCount;
+    model.tailCount = record->tailCount;
+    const std::size_t inSequence = static_cast<std::size_t>(std::max(0, model.sequenceLength - 1));
+    for (std::size_t i = 0; i < record->sequenceTable.size(); ++i) {
+        (i < inSequence ? model.sequence : model.tail).push_back(record->sequenceTable[i]);
+    }
+    for (const Bytes& durations : record->symbols) {
+        std::vector<std::int64_t>& steps = model.symbols.emplace_back();
+        for (const std::uint8_t byte : durations) {
+            steps.push_back(DurationByteSteps(byte));
+        }
+    }
+    if (const Result<bool> read = ReadSecondPart(record->secondPart, model); !read) {
+        return Fail(read.error());
+    }
+    return model;
+}
+
+std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record) {
+    return Replay(record, 0, 0);
+}
+
+std::vector<std::int64_t> ReplayFirstFrames(const KeyRecordModel& record, std::size_t frames,
+                                            std::int64_t frameGapUs) {
+    // A gap longer than the longest level is cut to that, and would cut no frame.
+    if (frames == 0 || frameGapUs > format::kLongestLevelUs) {
+        return ReplayKeyRecord(record);
+    }
+    return Replay(record, frames, frameGapUs);
 }
 
 std::string FormatSignedDurations(const std::vector<std::int64_t>& durations) {

@@ -84,6 +84,14 @@ Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex);
 // format::kLongestLevelUs: what it sends imports back as timings.
 std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record);
 
+// The start of that signal that holds its first `frames` frames (SplitSignalFrames cuts them at
+// spaces of `frameGapUs` or more) whole: a comparison with a capture's first frames needs no
+// more. It ends where a gap begins, at the first frame of the record sent after those, so it
+// may hold a few frames more; each frame it holds is as the whole signal holds it, and so is
+// each gap but the one after its last frame, which it leaves out. 0 frames is the whole signal.
+std::vector<std::int64_t> ReplayFirstFrames(const KeyRecordModel& record, std::size_t frames,
+                                            std::int64_t frameGapUs);
+
 // "+9000 -4500 +560 ..." on one line.
 std::string FormatSignedDurations(const std::vector<std::int64_t>& durations);
 

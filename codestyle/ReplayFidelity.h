@@ -52,4 +52,7 @@ std::string CompareFirstFrame(std::span<const std::int64_t> capturedUs,
 std::string CompareFirstFrameAndRepeat(std::span<const std::int64_t> capturedUs,
                                        std::span<const std::int64_t> replayedSignedUs);
 
+// The frames of a replay that CompareFirstFrameAndRepeat reads.
+inline constexpr std::size_t kFramesCompared = 2;
+
 }  // namespace kv::codestyle

@@ -654,7 +654,8 @@ std::string CompareReplay(const std::string& record, std::span<const CapturedFra
     if (!model) {
         return "the record does not read back: " + model.error();
     }
-    const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
+    const std::vector<std::int64_t> replay =
+        codestyle::ReplayFirstFrames(*model, count, frameGapUs);
     std::array<codestyle::SignalFrameView, kMaxInferredFrames> sent;
     const std::size_t sentCount = codestyle::CutSignalFrames(
         replay, frameGapUs, std::span(sent).first(std::min(count, sent.size())));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,97 @@ TEST(ReplayFidelity, SplitsFramesAtSpacesTheCaptureTakesForGaps) {
     EXPECT_EQ(frames[0].durationsUs, (std::vector<std::int64_t>{560, 10921, 560}));
     EXPECT_EQ(frames[0].gapAfterUs, 10922);
     EXPECT_EQ(frames[1].gapAfterUs, 0);
+}
+
+// A record of random frames: durations and symbol groups of a few steps, steps so short in some
+// records that levels round to nothing and their neighbours join, element times that are gaps
+// or periods, repeats and a tail.
+KeyRecordModel RandomRecord(std::mt19937& random) {
+    const auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    KeyRecordModel model;
+    const bool tiny = pick(0, 3) == 0;
+    model.unitTicks = tiny ? 1 : pick(20, 60);
+    model.markMultiplier = tiny ? pick(1, 4) : pick(10, 70);
+    model.spaceMultiplier = tiny ? pick(1, 4) : pick(10, 70);
+    model.layoutCount = pick(1, 3);
+    model.sequenceLength = pick(1, 5);
+    model.repeatCount = pick(0, model.sequenceLength - 1);
+    model.tailCount = pick(0, 2);
+    const auto element = [&] {
+        return KeyRecordElement{pick(0, 4000), pick(0, 1) == 1, pick(0, model.layoutCount - 1)};
+    };
+    for (int i = 1; i < model.sequenceLength; ++i) {
+        model.sequence.push_back(element());
+    }
+    for (int i = 0; i < model.tailCount; ++i) {
+        model.tail.push_back(element());
+    }
+    for (int s = 0; s < 2; ++s) {
+        model.symbols.push_back({pick(1, 3), -pick(1, 6)});
+    }
+    const int lists = model.layoutCount + (model.tailCount > 0 ? 1 : 0);
+    for (int l = 0; l < lists; ++l) {
+        std::vector<KeyRecordItem>& items = model.lists.emplace_back();
+        for (int i = pick(0, 8); i > 0; --i) {
+            KeyRecordItem& item = items.emplace_back();
+            switch (pick(0, 4)) {
+                case 0:
+                    item.kind = KeyRecordItem::Kind::Placeholder;
+                    break;
+                case 1:
+                case 2:
+                    item.kind = KeyRecordItem::Kind::Symbols;
+                    for (int n = pick(1, 16); n > 0; --n) {
+                        item.symbols.push_back(pick(0, 1));
+                    }
+                    break;
+                default:
+                    // Now and then a space long enough to cut a frame inside a frame list.
+                    item.steps = pick(0, 1) == 1 ? pick(1, 64) : -pick(1, pick(0, 5) ? 64 : 4000);
+            }
+        }
+        if (l < model.layoutCount) {
+            model.listOfLayout.push_back(l);
+        }
+    }
+    model.fixedList = model.tailCount > 0 ? model.layoutCount : -1;
+    return model;
+}
+
+// The start of a replay holds at least its first frames as the whole replay holds them, and the
+// gaps between them, whatever joins or rounds away around them.
+TEST(KeyRecordReplay, TheFirstFramesAreThoseOfTheWholeReplay) {
+    std::mt19937 random(14);
+    int shortened = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const KeyRecordModel record = RandomRecord(random);
+        const std::vector<std::int64_t> whole = ReplayKeyRecord(record);
+        EXPECT_EQ(ReplayFirstFrames(record, 0, kFrameGapUs), whole);
+        for (const std::int64_t gapUs : {kFrameGapUs, std::int64_t{2000}}) {
+            const std::vector<SignalFrame> all = SplitSignalFrames(whole, gapUs);
+            for (std::size_t frames = 1; frames <= 4; ++frames) {
+                const std::vector<std::int64_t> start = ReplayFirstFrames(record, frames, gapUs);
+                const std::vector<SignalFrame> first = SplitSignalFrames(start, gapUs);
+                shortened += start.size() < whole.size() ? 1 : 0;
+                const std::string trace =
+                    "record " + std::to_string(n) + ", " + std::to_string(frames) + " frames at " +
+                    std::to_string(gapUs) + " µs: " + FormatSignedDurations(whole) + " | " +
+                    FormatSignedDurations(start);
+                ASSERT_GE(first.size(), std::min(frames, all.size())) << trace;
+                ASSERT_LE(first.size(), all.size()) << trace;
+                for (std::size_t f = 0; f < first.size(); ++f) {
+                    ASSERT_EQ(first[f].durationsUs, all[f].durationsUs) << trace;
+                    if (f + 1 < first.size()) {
+                        ASSERT_EQ(first[f].gapAfterUs, all[f].gapAfterUs) << trace;
+                    }
+                }
+            }
+        }
+    }
+    // Most records send more frames than the first few.
+    EXPECT_GT(shortened, 3000);
 }
 
 // Frames read in place are the frames SplitSignalFrames copies out, durations with their signs,

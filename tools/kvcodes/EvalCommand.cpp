@@ -151,7 +151,8 @@ class Evaluator {
             outcome.failure = "record unreadable: " + model.error();
             return outcome;
         }
-        const std::vector<std::int64_t> replay = codestyle::ReplayKeyRecord(*model);
+        const std::vector<std::int64_t> replay = codestyle::ReplayFirstFrames(
+            *model, codestyle::kFramesCompared, codestyle::kFrameGapUs);
         std::vector<std::int64_t> captured;
         const std::vector<double> received = corpus::ReceivedDurations(capture);
         captured.reserve(received.size());
