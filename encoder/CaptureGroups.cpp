@@ -247,4 +247,18 @@ const FrameTimes& CaptureFrames::Times(const CaptureFrame& frame) const {
     return *frame.times;
 }
 
+const LeadingDurations& CaptureFrames::Leading(const CaptureFrame& frame) const {
+    if (!frame.leading) {
+        const Group* groups = groups_.data() + frame.firstGroup;
+        std::size_t count = 0;
+        while (count < frame.groupCount && groups[count].mark == Group::kNone &&
+               groups[count].Readable()) {
+            ++count;
+        }
+        const bool gapFollows = count < frame.groupCount && groups[count].mark == Group::kGapStart;
+        frame.leading = LeadingDurations{count, gapFollows};
+    }
+    return *frame.leading;
+}
+
 }  // namespace kv::encoder

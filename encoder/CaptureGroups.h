@@ -45,6 +45,13 @@ struct FrameTimes {
     std::optional<std::uint32_t> gapMilliseconds;    // the gap after the frame, for a "t" marker
 };
 
+// The plain durations (numbers, neither a gap group's start nor a terminator) a capture frame
+// begins with, and whether its first gap group follows them.
+struct LeadingDurations {
+    std::size_t count = 0;
+    bool gapFollows = false;
+};
+
 // One capture frame: its text and its groups, read from the frame's own start.
 struct CaptureFrame {
     std::string_view text;
@@ -54,7 +61,8 @@ struct CaptureFrame {
     bool hasGapGroup = false;                         // holds "FEFE" anywhere
     bool last = false;                                // the capture holds nothing after it
     bool madeUpEnd = false;  // last, and ends in the gap group made up for a single frame
-    mutable std::optional<FrameTimes> times;  // worked out when first asked
+    mutable std::optional<FrameTimes> times;          // worked out when first asked
+    mutable std::optional<LeadingDurations> leading;  // the same
 };
 
 // A capture body cut into frames once, for every style that is tried on it. A frame runs up
@@ -70,6 +78,7 @@ class CaptureFrames {
 
     Group* Groups(const CaptureFrame& frame) { return groups_.data() + frame.firstGroup; }
     const FrameTimes& Times(const CaptureFrame& frame) const;
+    const LeadingDurations& Leading(const CaptureFrame& frame) const;
 
   private:
     void CutFrame();

@@ -44,6 +44,20 @@ FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const Capt
     return FrameCheck::kDecode;
 }
 
+// How many groups of a frame rest that begins at `start` (where the head's surplus may stand)
+// come before the frame's first gap group, when all of them are plain durations; none when
+// another group comes first or there is no gap group.
+std::optional<std::size_t> DurationsBeforeGap(const LeadingDurations& leading, const Group* groups,
+                                              std::size_t start, const HeadStrip& strip) {
+    if (strip.surplus && groups[start].mark != Group::kNone) {
+        return std::nullopt;
+    }
+    if (!leading.gapFollows || leading.count < strip.restStart) {
+        return std::nullopt;
+    }
+    return leading.count - start;
+}
+
 // Compares one decoder's output with the pattern frame; appends the merge and says whether
 // there is one.
 bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* rest,
@@ -90,7 +104,14 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     // Where each fitting decoder's merge of this frame begins and ends.
     std::array<std::pair<std::size_t, std::size_t>, kDecodersInOrder.size()> merges{};
     std::size_t mergeCount = 0;
+    const bool plainMayFit = PlainDecodersMayFit(
+        part, DurationsBeforeGap(buffers.capture.Leading(frame), groups, start, strip), table);
     for (const FrameDecoder decoder : kDecodersInOrder) {
+        const bool plain =
+            decoder == FrameDecoder::kMarkFirst || decoder == FrameDecoder::kSpaceFirst;
+        if (plain && !plainMayFit) {
+            continue;
+        }
         const std::size_t before = merged.size();
         if (!MergeDecoder(decoder, part, groups + start, frame.groupCount - start, table, buffers,
                           merged)) {

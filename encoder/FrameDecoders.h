@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -190,6 +191,14 @@ class DecoderOutput {
     std::size_t characters_ = 0;
     Match match_ = Match::kOpen;
 };
+
+// Whether the two plain decoders may fit the pattern frame's items after its head, up to and
+// including its marker, on a frame rest that holds `durationsBeforeGap` plain durations (numbers,
+// no terminator) before its first gap group; none when that is not so. False only when both
+// certainly mismatch, so that neither needs to run: a frame with more or fewer symbols than the
+// pattern (a 12-bit frame against a 20-bit style) is refused without decoding.
+bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
+                         const SymbolTimingTable& table);
 
 // Runs one decoder on the groups of a frame rest (the last one may be short). A splitting
 // decoder that has to write a surplus over a group copies the groups into `scratch` first, so

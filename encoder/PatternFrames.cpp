@@ -10,6 +10,16 @@ namespace {
 // At most this many duration tokens make up a frame head.
 constexpr std::size_t kMaxHeadTokens = 20;
 
+void CountItemsAfterHead(PatternFrame& frame) {
+    for (std::size_t i = frame.headTokens; i + 1 < frame.items.size(); ++i) {
+        if (frame.items[i].kind == PatternItem::kLetter) {
+            ++frame.lettersAfterHead;
+        } else if (frame.items[i].kind == PatternItem::kToken) {
+            ++frame.tokensAfterHead;
+        }
+    }
+}
+
 }  // namespace
 
 PatternItem PatternItem::Token(std::optional<std::uint32_t> value) {
@@ -63,6 +73,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
         frame.items.push_back(item);
         pattern.remove_prefix(length);
         if (item.kind == PatternItem::kMarker) {
+            CountItemsAfterHead(frame);
             frames.push_back(std::move(frame));
             frame = PatternFrame{};
             reserve();

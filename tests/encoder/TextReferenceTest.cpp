@@ -3,6 +3,7 @@
 // table the runs leave behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "encoder/CaptureScan.h"
@@ -12,6 +13,7 @@
 #include "encoder/LearnedCodeEncoder.h"
 #include "tests/encoder/NecStyle.h"
 #include "tests/encoder/RandomInputs.h"
+#include "tests/encoder/SymbolTables.h"
 #include "tests/encoder/TextReferenceEncoder.h"
 
 namespace kv::encoder {
@@ -60,6 +62,36 @@ TEST(TextReference, ScansGiveTheSameMergedTexts) {
                   reference::ScanCaptureAgainstPattern(pattern, body, table))
             << pattern << " / " << body;
     }
+}
+
+// Frames with fewer or more symbols than the pattern, and symbols cut short by the gap, are
+// where the plain decoders are refused by counting groups instead of decoding.
+TEST(TextReference, ScansOfFramesAroundThePatternsSymbolCount) {
+    // Four durations a symbol, so that a symbol cut short by the gap leaves one to three.
+    const SymbolTimingTable table =
+        testing::MakeSymbolTable({{500, -500, 500, -500}, {500, -1500, 500, -500}});
+    const std::array<std::string, 2> symbols = {"01F401F401F401F4", "01F405DC01F401F4"};
+    int fits = 0;
+    // The pattern's letters end at the marker, or a token stands for a symbol cut short.
+    for (const std::string ending : {"", "01F4"}) {
+        const std::string pattern = "2328uvuv" + ending + "t0014";
+        for (int count = 2; count <= 6; ++count) {
+            for (std::size_t cut = 0; cut < 4; ++cut) {
+                std::string body = "2328";
+                for (int s = 0; s < count; ++s) {
+                    body += symbols[static_cast<std::size_t>(s % 2)];
+                }
+                body += symbols[0].substr(0, 4 * cut) + "FEFE0014EDED";
+                const std::string merged = ScanCaptureAgainstPattern(pattern, body, table);
+                ASSERT_EQ(merged, reference::ScanCaptureAgainstPattern(pattern, body, table))
+                    << pattern << " / " << body;
+                fits += merged.empty() ? 0 : 1;
+            }
+        }
+    }
+    // 4 symbols against the letters; 4 symbols and a cut one of 1, 2 or 3 durations against the
+    // token.
+    EXPECT_EQ(fits, 4);
 }
 
 TEST(TextReference, EncodersGiveTheSameRecordsAndLeaveTheSameTable) {
