@@ -153,16 +153,20 @@ void CaptureFrames::Reset(std::string_view body) {
     }
 }
 
-void CaptureFrames::ReadInto(std::string_view text) {
+std::int32_t CaptureFrames::ReadInto(std::string_view text) {
+    std::int32_t values = 0;
     const std::size_t whole = text.size() / 4;
     for (std::size_t i = 0; i < whole; ++i) {
         std::uint32_t word = 0;
         std::memcpy(&word, text.data() + 4 * i, 4);
-        ReadWord(word, groups_[groupCount_++]);
+        ReadWord(word, groups_[groupCount_]);
+        values |= groups_[groupCount_++].value;
     }
     if (whole * 4 < text.size()) {
-        groups_[groupCount_++] = Group::Read(text.substr(whole * 4));
+        groups_[groupCount_] = Group::Read(text.substr(whole * 4));
+        values |= groups_[groupCount_++].value;
     }
+    return values;
 }
 
 const CaptureFrame* CaptureFrames::Frame(std::size_t index) {
@@ -185,13 +189,17 @@ void CaptureFrames::CutFrame() {
     // One pass over the text a group at a time: each group is read, and the terminator and the
     // gap group's start are looked for at the 4 places that begin in it, wherever they lie.
     std::size_t at = 0;
+    // All the values ORed: negative when some group is no number.
+    std::int32_t values = 0;
     if constexpr (kWordsInTextOrder) {
         // Counted in a local: the group writes are character stores, which may alias a member.
         Group* group = groups_.data() + groupCount_;
         for (; at + 8 <= size; at += 4) {
             std::uint64_t window = 0;
             std::memcpy(&window, text + at, 8);
-            ReadWord(static_cast<std::uint32_t>(window), *group++);
+            ReadWord(static_cast<std::uint32_t>(window), *group);
+            values |= group->value;
+            ++group;
             if (!MayHoldMark(window)) {
                 continue;
             }
@@ -218,11 +226,12 @@ void CaptureFrames::CutFrame() {
             end = std::min<std::size_t>(3, size);
             groupCount_ = frame.firstGroup;
             at = 0;
+            values = 0;
             gapAt = std::string_view::npos;
         }
     }
     frame.text = rest_.substr(0, end);
-    ReadInto(frame.text.substr(at));
+    values |= ReadInto(frame.text.substr(at));
     // A gap group start that runs past the terminator's end is no part of the frame; one that
     // starts behind the places looked at is found in the text.
     if (gapAt != std::string_view::npos && gapAt + kGapGroupStart.size() > end) {
@@ -234,6 +243,11 @@ void CaptureFrames::CutFrame() {
     rest_.remove_prefix(frame.text.size());
     frame.groupCount = groupCount_ - frame.firstGroup;
     frame.hasGapGroup = frame.gapGroupAt != std::string_view::npos;
+    // The first "FEFE" of the text is the first gap group's start when it lies on a group's
+    // start; no terminator can come before it, as the frame ends at the first.
+    if (values >= 0 && frame.hasGapGroup && frame.gapGroupAt % 4 == 0) {
+        frame.leading = LeadingDurations{frame.gapGroupAt / 4, true};
+    }
     frame.last = rest_.empty();
     frame.madeUpEnd = frame.last && frame.text.ends_with(kMadeUpEndOfSingleFrame);
     frames_.push_back(frame);
@@ -248,6 +262,8 @@ const FrameTimes& CaptureFrames::Times(const CaptureFrame& frame) const {
 }
 
 const LeadingDurations& CaptureFrames::Leading(const CaptureFrame& frame) const {
+    // Worked out here only for a frame that holds a group that is no number, or whose first gap
+    // group does not start on a group's start.
     if (!frame.leading) {
         const Group* groups = groups_.data() + frame.firstGroup;
         std::size_t count = 0;

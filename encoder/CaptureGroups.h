@@ -62,7 +62,7 @@ struct CaptureFrame {
     bool last = false;                                // the capture holds nothing after it
     bool madeUpEnd = false;  // last, and ends in the gap group made up for a single frame
     mutable std::optional<FrameTimes> times;          // worked out when first asked
-    mutable std::optional<LeadingDurations> leading;  // the same
+    mutable std::optional<LeadingDurations> leading;  // cut with the frame, or when first asked
 };
 
 // A capture body cut into frames once, for every style that is tried on it. A frame runs up
@@ -83,8 +83,8 @@ class CaptureFrames {
   private:
     void CutFrame();
     // Appends the groups of `text`, 4 characters each from its front, the last one possibly
-    // short.
-    void ReadInto(std::string_view text);
+    // short; their values ORed, negative when one is no number.
+    std::int32_t ReadInto(std::string_view text);
 
     std::string_view rest_;
     std::vector<CaptureFrame> frames_;

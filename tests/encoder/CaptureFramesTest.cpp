@@ -22,6 +22,15 @@ struct FramesCase {
 
 class CaptureFramesTest : public ::testing::TestWithParam<FramesCase> {};
 
+// The plain durations a frame begins with, walking its groups.
+LeadingDurations WalkLeadingDurations(const Group* groups, std::size_t count) {
+    std::size_t i = 0;
+    while (i < count && groups[i].mark == Group::kNone && groups[i].Readable()) {
+        ++i;
+    }
+    return {i, i < count && groups[i].mark == Group::kGapStart};
+}
+
 TEST_P(CaptureFramesTest, CutsAtTheFirstTerminator) {
     const FramesCase& c = GetParam();
     CaptureFrames capture;
@@ -35,6 +44,11 @@ TEST_P(CaptureFramesTest, CutsAtTheFirstTerminator) {
         const FrameTimes fromText = MeasureFrameTimes(frame->text);
         EXPECT_EQ(capture.Times(*frame).periodMicroseconds, fromText.periodMicroseconds) << i;
         EXPECT_EQ(capture.Times(*frame).gapMilliseconds, fromText.gapMilliseconds) << i;
+        // Known from the cut for most frames; the same as a walk over the groups for all.
+        const LeadingDurations walked =
+            WalkLeadingDurations(capture.Groups(*frame), frame->groupCount);
+        EXPECT_EQ(capture.Leading(*frame).count, walked.count) << i;
+        EXPECT_EQ(capture.Leading(*frame).gapFollows, walked.gapFollows) << i;
     }
     EXPECT_EQ(frames, c.frames);
     EXPECT_EQ(gapGroups, c.gapGroups);
@@ -69,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "232811940023FEFE0012EDED02300690",
                    {"232811940023FEFE0012EDED", "023", "006", "90"},
                    {true, false, false, false}},
+        FramesCase{"LongNoNumberBeforeGap",
+                   "2328zz94FEFE0012EDED2328119402FEFEFEFE0012EDED",
+                   {"2328zz94FEFE0012EDED", "2328119402FEFEFEFE0012EDED"},
+                   {true, true}},
         FramesCase{"GapMarkStraddles", "23280FEFE060EDED", {"23280FEFE060EDED"}, {true}},
         FramesCase{"BothStraddle", "23280FEFE0600EDED", {"23280FEFE0600EDED"}, {true}},
         FramesCase{"LowerCaseIsNoMark", "2328fefe0060EDED", {"2328fefe0060EDED"}, {false}},
