@@ -22,6 +22,7 @@ Result<std::vector<KeyRecordItem>> ReadList(const Bytes& bytes, std::size_t begi
     }
     std::vector<KeyRecordItem> items;
     const int count = bytes[begin];
+    items.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), end - begin));
     const int groupBase = fourLevel ? kFourLevelGroupBase : kTwoLevelGroupBase;
     std::size_t at = begin + 1;
     // A value that writes nothing still counts, so the list may end before its count.
@@ -96,6 +97,7 @@ Result<bool> ReadSecondPart(const Bytes& bytes, KeyRecordModel& model) {
     if (begin + offsets > end) {
         return Fail("the second part is shorter than its list offsets");
     }
+    model.lists.reserve(offsets);
     for (std::size_t j = 0; j < offsets; ++j) {
         const int offset = bytes[begin + j] - model.layoutCount;
         if (offset < 0) {
@@ -333,11 +335,15 @@ Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
     model.repeatCount = record->repeatCount;
     model.tailCount = record->tailCount;
     const std::size_t inSequence = static_cast<std::size_t>(std::max(0, model.sequenceLength - 1));
-    for (std::size_t i = 0; i < record->sequenceTable.size(); ++i) {
-        (i < inSequence ? model.sequence : model.tail).push_back(record->sequenceTable[i]);
-    }
+    const std::vector<KeyRecordElement>& table = record->sequenceTable;
+    const auto tailBegin =
+        table.begin() + static_cast<std::ptrdiff_t>(std::min(inSequence, table.size()));
+    model.sequence.assign(table.begin(), tailBegin);
+    model.tail.assign(tailBegin, table.end());
+    model.symbols.reserve(record->symbols.size());
     for (const Bytes& durations : record->symbols) {
         std::vector<std::int64_t>& steps = model.symbols.emplace_back();
+        steps.reserve(durations.size());
         for (const std::uint8_t byte : durations) {
             steps.push_back(DurationByteSteps(byte));
         }

@@ -78,6 +78,7 @@ std::string HexOf(const Bytes& bytes) {
 
 Result<Bytes> ToBytes(std::string_view text) {
     Bytes bytes;
+    bytes.reserve(text.size() / 2);
     int high = -1;
     for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
@@ -112,6 +113,7 @@ Result<std::vector<Bytes>> ReadSymbolTable(const Bytes& bytes, std::size_t begin
     if (count == 0 || count > kMaxSymbols || begin + count > end) {
         return Fail("the symbol table's offsets do not fit the first part");
     }
+    symbols.reserve(count);
     for (std::size_t s = 0; s < count; ++s) {
         const std::size_t offset = bytes[begin + s];
         const std::size_t entry = begin + offset;
@@ -253,6 +255,7 @@ Result<KeyRecord> ReadKeyRecord(std::string_view text) {
         first + kFirstPartFixedBytes + kSequenceEntryBytes * entries != symbolTable) {
         return Fail("the sequence table does not match its counts");
     }
+    record.sequenceTable.reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t entry = first + kFirstPartFixedBytes + kSequenceEntryBytes * i;
         SequenceEntry element;
