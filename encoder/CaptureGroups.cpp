@@ -12,17 +12,6 @@ namespace kv::encoder {
 
 namespace {
 
-// Each character's digit value, -1 for a character that is no hex digit;
-// 16 bits wide so that reading an entry is a plain widening of a signed value.
-constexpr std::array<std::int16_t, 256> kDigitValues = [] {
-    std::array<std::int16_t, 256> values{};
-    for (int c = 0; c < 256; ++c) {
-        values[static_cast<std::size_t>(c)] =
-            static_cast<std::int16_t>(format::HexDigitValue(static_cast<char>(c)));
-    }
-    return values;
-}();
-
 // "FEFE" and "EDED" as the 4 bytes they are in memory, read as one word. The windows below
 // shift a word of 8 characters towards its first one, which is the low end only in
 // little-endian byte order; elsewhere a frame is cut on the text.
@@ -39,8 +28,8 @@ constexpr std::array<std::int16_t, 65536> kPairValues = [] {
     for (std::size_t pair = 0; pair < values.size(); ++pair) {
         const std::array<char, 2> bytes =
             std::bit_cast<std::array<char, 2>>(static_cast<std::uint16_t>(pair));
-        const int high = kDigitValues[static_cast<unsigned char>(bytes[0])];
-        const int low = kDigitValues[static_cast<unsigned char>(bytes[1])];
+        const int high = format::kHexDigitValues[static_cast<unsigned char>(bytes[0])];
+        const int low = format::kHexDigitValues[static_cast<unsigned char>(bytes[1])];
         values[pair] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
     }
     return values;

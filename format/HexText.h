@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,18 +13,27 @@ namespace kv::format {
 // travel as hexadecimal text. Numbers are written in upper case with a minimum of digits and
 // read back in either case, since hand-edited files and older tools write lower case.
 
+// Each character's digit value, -1 for a character that is no hexadecimal digit: one look-up
+// per character, as the capture texts are read digit by digit many times over.
+inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        int value = -1;
+        if (c >= '0' && c <= '9') {
+            value = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            value = c - 'A' + 10;
+        } else if (c >= 'a' && c <= 'f') {
+            value = c - 'a' + 10;
+        }
+        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(value);
+    }
+    return values;
+}();
+
 // The value of one hexadecimal digit, -1 for any other character.
 constexpr int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return kHexDigitValues[static_cast<unsigned char>(c)];
 }
 
 // Whether every character of `text` is a hexadecimal digit (an empty text is).
@@ -63,6 +73,13 @@ constexpr std::optional<std::uint32_t> ParseHex(std::string_view text) {
 // needs them).
 inline void AppendHex(std::string& out, std::uint64_t value, int minDigits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    // The common case, a capture's or a record's group of 4 digits, written directly.
+    if (minDigits == 4 && value <= 0xFFFF) {
+        const char digits[4] = {kDigits[value >> 12], kDigits[(value >> 8) & 0xF],
+                                kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+        out.append(digits, 4);
+        return;
+    }
     // Written from the back of a buffer long enough for 16 digits and the zeros in front of
     // them, then appended at once: the key records and frame texts are made of these.
     constexpr int kMaxDigits = 16;
