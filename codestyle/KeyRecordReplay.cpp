@@ -52,7 +52,7 @@ Result<std::vector<KeyRecordItem>> ReadList(const Bytes& bytes, std::size_t begi
         } else {
             return Fail("a frame list holds the unknown item byte " + std::to_string(byte));
         }
-        items.push_back(std::move(item));
+        items.push_back(item);
     }
     if (at > end) {
         return Fail("a frame list runs past the second part");

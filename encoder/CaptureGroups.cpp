@@ -22,15 +22,19 @@ constexpr std::uint32_t kTerminatorWord =
     std::bit_cast<std::uint32_t>(std::array<char, 4>{'E', 'D', 'E', 'D'});
 
 // The value of two characters as hexadecimal digits, indexed by their two bytes as they lie in
-// memory; -1 when either is no hexadecimal digit. A group's value is two look-ups.
+// memory; -1 when either is no hexadecimal digit. A group's value is two look-ups. Only the
+// pairs of digits are written, so that working the table out at compile time stays within the
+// steps a compiler allows for it.
 constexpr std::array<std::int16_t, 65536> kPairValues = [] {
     std::array<std::int16_t, 65536> values{};
-    for (std::size_t pair = 0; pair < values.size(); ++pair) {
-        const std::array<char, 2> bytes =
-            std::bit_cast<std::array<char, 2>>(static_cast<std::uint16_t>(pair));
-        const int high = format::kHexDigitValues[static_cast<unsigned char>(bytes[0])];
-        const int low = format::kHexDigitValues[static_cast<unsigned char>(bytes[1])];
-        values[pair] = static_cast<std::int16_t>(high < 0 || low < 0 ? -1 : high * 16 + low);
+    values.fill(-1);
+    constexpr std::string_view kDigits = "0123456789ABCDEFabcdef";
+    for (const char high : kDigits) {
+        for (const char low : kDigits) {
+            const auto pair = std::bit_cast<std::uint16_t>(std::array<char, 2>{high, low});
+            values[pair] = static_cast<std::int16_t>(format::HexDigitValue(high) * 16 +
+                                                     format::HexDigitValue(low));
+        }
     }
     return values;
 }();

@@ -14,9 +14,10 @@ namespace kv::format {
 // read back in either case, since hand-edited files and older tools write lower case.
 
 // Each character's digit value, -1 for a character that is no hexadecimal digit: one look-up
-// per character, as the capture texts are read digit by digit many times over.
-inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
-    std::array<std::int8_t, 256> values{};
+// per character, as the capture texts are read digit by digit many times over. 16 bits wide so
+// that reading an entry is a plain widening of a signed value, never of a character.
+inline constexpr std::array<std::int16_t, 256> kHexDigitValues = [] {
+    std::array<std::int16_t, 256> values{};
     for (int c = 0; c < 256; ++c) {
         int value = -1;
         if (c >= '0' && c <= '9') {
@@ -26,7 +27,7 @@ inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
         } else if (c >= 'a' && c <= 'f') {
             value = c - 'a' + 10;
         }
-        values[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(value);
+        values[static_cast<std::size_t>(c)] = static_cast<std::int16_t>(value);
     }
     return values;
 }();

@@ -326,7 +326,7 @@ std::string EmptyKeyRecord(std::string_view code) {
 }
 
 Result<std::vector<KeyRecordLine>> SplitKeyRecords(std::string_view text) {
-    constexpr std::size_t kHeaderChars = 2 * kKeyRecordHeaderBytes;
+    constexpr std::size_t kHeaderChars = 2 * static_cast<std::size_t>(kKeyRecordHeaderBytes);
     std::vector<KeyRecordLine> records;
     std::string pending;  // the digits of the record being read
     int firstLine = 0;

@@ -6,6 +6,7 @@
 
 #include "encoder/CaptureGroups.h"
 #include "encoder/FrameTiming.h"
+#include "format/HexText.h"
 #include "tests/support/CaseName.h"
 
 namespace kv::encoder {
@@ -95,6 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"TerminatorInTail", "232811EDED", {"232811EDED"}, {false}},
         FramesCase{"Empty", "", {""}, {false}}),
     kv::test::CaseName());
+
+// Every pair of characters, in either half of a group: a value only when both are hexadecimal
+// digits, in either letter case.
+TEST(GroupRead, ReadsEveryPairOfCharactersAsDigitsOrAsNoNumber) {
+    for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+            const char first = static_cast<char>(a);
+            const char second = static_cast<char>(b);
+            const int high = format::HexDigitValue(first);
+            const int low = format::HexDigitValue(second);
+            const int pair = high < 0 || low < 0 ? -1 : high * 16 + low;
+            const std::string front = {first, second, '0', '0'};
+            const std::string back = {'0', '0', first, second};
+            ASSERT_EQ(Group::Read(front).value, pair < 0 ? -1 : pair << 8) << a << " " << b;
+            ASSERT_EQ(Group::Read(back).value, pair) << a << " " << b;
+        }
+    }
+}
 
 // A group made from a value, as a splitting decoder writes a surplus, reads as the value's
 // upper-case digits would: the two values that spell the marks are the marks.
