@@ -129,17 +129,13 @@ class LineScanner {
                     return false;
                 }
                 const std::string_view literal = text_.substr(start, position_ - start);
-                if (const std::optional<double> whole = WholeNumber(literal)) {
-                    durations.push_back(*whole);
-                } else {
-                    double value = 0;
-                    const auto [end, error] =
-                        std::from_chars(literal.data(), literal.data() + literal.size(), value);
-                    if (error != std::errc() || end != literal.data() + literal.size()) {
-                        return false;
-                    }
-                    durations.push_back(value);
+                double value = 0;
+                const auto [end, error] =
+                    std::from_chars(literal.data(), literal.data() + literal.size(), value);
+                if (error != std::errc() || end != literal.data() + literal.size()) {
+                    return false;
                 }
+                durations.push_back(value);
             } else if (!Value(1)) {
                 return false;
             }
@@ -266,30 +262,12 @@ class LineScanner {
 
     static bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-    // Durations are whole microseconds in the corpora seen: read as integers they come out
-    // exactly as a decimal parse gives them, several times cheaper. Anything else (a
-    // fraction, an exponent, more digits than a double holds exactly) is left to that parse.
-    static std::optional<double> WholeNumber(std::string_view literal) {
-        const bool negative = literal.starts_with('-');
-        const std::string_view digits = negative ? literal.substr(1) : literal;
-        if (digits.empty() || digits.size() > kMaxExactDigits) {
-            return std::nullopt;
-        }
-        std::int64_t value = 0;
-        for (const char c : digits) {
-            if (!IsDigit(c)) {
-                return std::nullopt;
-            }
-            value = value * 10 + (c - '0');
-        }
-        const auto magnitude = static_cast<double>(value);
-        return negative ? -magnitude : magnitude;
-    }
     static constexpr std::size_t kMaxExactDigits = 15;  // below 2^53
 
-    // A duration that is a whole number, read as it is scanned (most of a corpus line is
-    // these); anything else (a fraction, an exponent, a leading zero before more digits, more
-    // digits than a double holds exactly) is left where it starts, for Number and WholeNumber.
+    // Durations are whole microseconds in the corpora seen: read as integers while they are
+    // scanned they come out exactly as a decimal parse gives them, several times cheaper.
+    // Anything else (a fraction, an exponent, a leading zero before more digits, more digits
+    // than a double holds exactly) is left where it starts, for Number and the decimal parse.
     std::optional<double> WholeDuration() {
         const std::size_t start = position_;
         const bool negative = Take('-');
