@@ -8,9 +8,9 @@
 
 namespace kv::encoder {
 
-// What the plain and the splitting decoders share: the groups of the frame rest, the undecoded
-// rest and the working position as group indices, the level counter, and the handling of a gap
-// group or terminator at the front of the rest.
+// What the two splitting decoders share: the groups of the frame rest, the undecoded rest and
+// the working position as group indices, the level counter, and the handling of a gap group or
+// terminator at the front of the rest.
 //
 // Only the last group can be short, so a position moves by whole groups and stops at the end,
 // just as a position in the text would.
