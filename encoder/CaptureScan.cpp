@@ -45,14 +45,14 @@ FrameCheck CheckFrame(const PatternFrame& part, ScanBuffers& buffers, const Capt
 }
 
 // How many groups of a frame rest that begins at `start` (where the head's surplus may stand)
-// come before the frame's first gap group, when all of them are plain durations; none when
-// another group comes first or there is no gap group.
-std::optional<std::size_t> DurationsBeforeGap(const LeadingDurations& leading, const Group* groups,
+// are plain durations (numbers, no gap group or terminator) from its front; none when that is
+// not known.
+std::optional<std::size_t> PlainDurationsFrom(const LeadingDurations& leading, const Group* groups,
                                               std::size_t start, const HeadStrip& strip) {
     if (strip.surplus && groups[start].mark != Group::kNone) {
         return std::nullopt;
     }
-    if (!leading.gapFollows || leading.count < strip.restStart) {
+    if (leading.count < strip.restStart) {
         return std::nullopt;
     }
     return leading.count - start;
@@ -61,13 +61,13 @@ std::optional<std::size_t> DurationsBeforeGap(const LeadingDurations& leading, c
 // Compares one decoder's output with the pattern frame; appends the merge and says whether
 // there is one.
 bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* rest,
-                  std::size_t count, const SymbolTimingTable& table, ScanBuffers& buffers,
-                  std::string& merged) {
+                  std::size_t count, std::size_t plainAhead, const SymbolTimingTable& table,
+                  ScanBuffers& buffers, std::string& merged) {
     if (buffers.letters.size() < part.items.size()) {
         buffers.letters.resize(part.items.size());
     }
     DecoderOutput output(part, buffers.letters.data());
-    DecodeGroups(decoder, rest, count, table, output, buffers.scratch);
+    DecodeGroups(decoder, rest, count, plainAhead, table, output, buffers.scratch);
     switch (output.Outcome()) {
         case DecoderOutput::Match::kMismatch:
             return false;
@@ -75,7 +75,7 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
             // Compared as text, as the comparison walks it.
             buffers.text.assign(part.Head());
             DecoderOutput text(buffers.text);
-            DecodeGroups(decoder, rest, count, table, text, buffers.scratch);
+            DecodeGroups(decoder, rest, count, plainAhead, table, text, buffers.scratch);
             const std::string frameMerge = MatchFrameToPattern(part.text, buffers.text);
             merged += frameMerge;
             return !frameMerge.empty();
@@ -104,8 +104,10 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     // Where each fitting decoder's merge of this frame begins and ends.
     std::array<std::pair<std::size_t, std::size_t>, kDecodersInOrder.size()> merges{};
     std::size_t mergeCount = 0;
-    const bool plainMayFit = PlainDecodersMayFit(
-        part, DurationsBeforeGap(buffers.capture.Leading(frame), groups, start, strip), table);
+    const LeadingDurations& leading = buffers.capture.Leading(frame);
+    const std::optional<std::size_t> plainAhead = PlainDurationsFrom(leading, groups, start, strip);
+    const bool plainMayFit =
+        PlainDecodersMayFit(part, leading.gapFollows ? plainAhead : std::nullopt, table);
     for (const FrameDecoder decoder : kDecodersInOrder) {
         const bool plain =
             decoder == FrameDecoder::kMarkFirst || decoder == FrameDecoder::kSpaceFirst;
@@ -113,8 +115,8 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
             continue;
         }
         const std::size_t before = merged.size();
-        if (!MergeDecoder(decoder, part, groups + start, frame.groupCount - start, table, buffers,
-                          merged)) {
+        if (!MergeDecoder(decoder, part, groups + start, frame.groupCount - start,
+                          plainAhead.value_or(0), table, buffers, merged)) {
             continue;
         }
         anyDecoderFits = true;
