@@ -39,19 +39,33 @@ constexpr std::array<std::int16_t, 65536> kPairValues = [] {
     return values;
 }();
 
-// Reads the group of 4 characters whose bytes, in memory order, make up `word`.
-inline void ReadWord(std::uint32_t word, Group& group) {
+// The mark of the group of 4 characters whose bytes, in memory order, make up `word`.
+// "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
+inline Group::Mark MarkOf(std::uint32_t word) {
+    return word == kGapWord          ? Group::kGapStart
+           : word == kTerminatorWord ? Group::kTerminator
+                                     : Group::kNone;
+}
+
+// Reads the group of 4 characters whose bytes, in memory order, make up `word`, as a duration:
+// its mark is left to the caller.
+inline void ReadDuration(std::uint32_t word, Group& group) {
     std::memcpy(group.text.data(), &word, 4);
     group.length = 4;
     std::array<std::uint16_t, 2> pairs{};
     std::memcpy(pairs.data(), &word, 4);
-    const int high = kPairValues[pairs[0]];
-    const int low = kPairValues[pairs[1]];
-    group.value = (high | low) < 0 ? -1 : (high << 8) | low;
-    // "FEFE" and "EDED" are upper case; their lower-case spellings are durations.
-    group.mark = word == kGapWord          ? Group::kGapStart
-                 : word == kTerminatorWord ? Group::kTerminator
-                                           : Group::kNone;
+    const auto high = static_cast<std::uint32_t>(kPairValues[pairs[0]]);
+    const auto low = static_cast<std::uint32_t>(kPairValues[pairs[1]]);
+    // A pair that is no number is -1, all ones: either makes the value negative, and the sign
+    // spread over it makes it -1.
+    const auto value = static_cast<std::int32_t>((high << 8) | low);
+    group.value = value | (value >> 31);
+    group.mark = Group::kNone;
+}
+
+inline void ReadWord(std::uint32_t word, Group& group) {
+    ReadDuration(word, group);
+    group.mark = MarkOf(word);
 }
 
 // The group of the 4 characters at `text`.
@@ -190,12 +204,15 @@ void CaptureFrames::CutFrame() {
         for (; at + 8 <= size; at += 4) {
             std::uint64_t window = 0;
             std::memcpy(&window, text + at, 8);
-            ReadWord(static_cast<std::uint32_t>(window), *group);
+            const auto word = static_cast<std::uint32_t>(window);
+            ReadDuration(word, *group);
             values |= group->value;
             ++group;
+            // A group without an "E" at two places two apart is neither mark.
             if (!MayHoldMark(window)) {
                 continue;
             }
+            group[-1].mark = MarkOf(word);
             if (gapAt == std::string_view::npos) {
                 const int gap = MarkWithin(window, kGapWord);
                 gapAt = gap < 4 ? at + static_cast<std::size_t>(gap) : gapAt;
