@@ -74,11 +74,10 @@ class DecoderOutput {
     void AppendMerge(std::string& merged) const {
         const std::size_t start = merged.size();
         merged.append(frame_->text, 0, MergedLength());
-        const char* letter = letters_;
-        for (std::size_t i = frame_->headTokens; i < position_; ++i) {
-            if (frame_->items[i].kind == PatternItem::kLetter) {
-                merged[start + frame_->items[i].offset] = *letter++;
-            }
+        // The k-th letter decoded stands in the place of the frame's k-th letter after its head.
+        const auto decoded = static_cast<std::size_t>(letter_ - letters_);
+        for (std::size_t k = 0; k < decoded; ++k) {
+            merged[start + frame_->letterOffsets[k]] = letters_[k];
         }
     }
 

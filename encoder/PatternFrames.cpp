@@ -13,7 +13,7 @@ constexpr std::size_t kMaxHeadTokens = 20;
 void CountItemsAfterHead(PatternFrame& frame) {
     for (std::size_t i = frame.headTokens; i + 1 < frame.items.size(); ++i) {
         if (frame.items[i].kind == PatternItem::kLetter) {
-            ++frame.lettersAfterHead;
+            frame.letterOffsets.push_back(frame.items[i].offset);
         } else if (frame.items[i].kind == PatternItem::kToken) {
             ++frame.tokensAfterHead;
         }

@@ -40,8 +40,9 @@ struct PatternFrame {
     // Whether the head, put in front of a decoder's output, fits the pattern at all: a head
     // token of 0 µs, or one that is no number, fits nothing.
     bool headFitsItself = true;
-    // The letters and the duration tokens between the head and the marker.
-    std::size_t lettersAfterHead = 0;
+    // Where each letter between the head and the marker stands in the text, in order, and how
+    // many duration tokens lie between them.
+    std::vector<std::uint32_t> letterOffsets;
     std::size_t tokensAfterHead = 0;
 
     std::string_view Head() const { return std::string_view(text).substr(0, 4 * headTokens); }
