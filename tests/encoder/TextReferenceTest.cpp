@@ -5,6 +5,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "encoder/CaptureScan.h"
 #include "encoder/FrameDecoders.h"
@@ -30,21 +32,49 @@ std::string TableText(const SymbolTimingTable& table) {
     return text;
 }
 
+// The first of the four decoders whose text for `rest` is not the reference's; empty when all
+// four agree.
+std::string FirstDecoderThatDiffers(std::string_view rest, const SymbolTimingTable& table) {
+    using Decoder = std::string (*)(std::string_view, const SymbolTimingTable&);
+    const std::array<std::tuple<const char*, Decoder, Decoder>, 4> decoders = {{
+        {"mark first", DecodeFrameMarkFirst, reference::DecodeFrameMarkFirst},
+        {"space first", DecodeFrameSpaceFirst, reference::DecodeFrameSpaceFirst},
+        {"split space first", DecodeSplitFrameSpaceFirst, reference::DecodeSplitFrameSpaceFirst},
+        {"split mark first", DecodeSplitFrameMarkFirst, reference::DecodeSplitFrameMarkFirst},
+    }};
+    for (const auto& [name, decode, decodeReference] : decoders) {
+        if (decode(rest, table) != decodeReference(rest, table)) {
+            return name;
+        }
+    }
+    return {};
+}
+
 TEST(TextReference, DecodersAndHeadStripGiveTheSameTexts) {
     testing::RandomText random(99);
     for (int round = 0; round < 20000; ++round) {
         const std::string a = random.Next();
         const std::string b = random.Next();
         const SymbolTimingTable table = random.NextTable();
-        ASSERT_EQ(DecodeFrameMarkFirst(a, table), reference::DecodeFrameMarkFirst(a, table)) << a;
-        ASSERT_EQ(DecodeFrameSpaceFirst(a, table), reference::DecodeFrameSpaceFirst(a, table)) << a;
-        ASSERT_EQ(DecodeSplitFrameSpaceFirst(a, table),
-                  reference::DecodeSplitFrameSpaceFirst(a, table))
-            << a;
-        ASSERT_EQ(DecodeSplitFrameMarkFirst(a, table),
-                  reference::DecodeSplitFrameMarkFirst(a, table))
-            << a;
+        ASSERT_EQ(FirstDecoderThatDiffers(a, table), "") << a;
         ASSERT_EQ(StripFrameHead(a, b), reference::StripFrameHead(a, b)) << a << " / " << b;
+    }
+}
+
+// A split leaves the surplus of a long duration as the next group; a surplus of 0xFEFE or 0xEDED
+// then reads as a gap group's start or a terminator, though the capture had plain durations there.
+TEST(TextReference, SplitsWhoseSurplusSpellsAMark) {
+    // The last duration of the symbol is 257 µs: 0xFFFF µs split there leaves 0xFEFE, and 0xEEEE
+    // leaves 0xEDED.
+    const SymbolTimingTable table = testing::MakeSymbolTable({{500, -257}});
+    const std::array<std::array<std::string, 2>, 3> cases = {{
+        {"01F4FFFF0BB801F401F4", "uh0BB801F4"},
+        {"01F4EEEE01F401F4", "uu00F3"},
+        {"01F401F401F4FFFF0BB801F4", "u00F3uh0BB8"},
+    }};
+    for (const auto& [rest, expected] : cases) {
+        EXPECT_EQ(DecodeSplitFrameMarkFirst(rest, table), expected) << rest;
+        EXPECT_EQ(FirstDecoderThatDiffers(rest, table), "") << rest;
     }
 }
 
