@@ -176,7 +176,7 @@ std::int32_t CaptureFrames::ReadInto(std::string_view text) {
     return values;
 }
 
-const CaptureFrame* CaptureFrames::Frame(std::size_t index) {
+const CaptureFrame* CaptureFrames::CutUpTo(std::size_t index) {
     while (frames_.size() <= index) {
         if (!frames_.empty() && frames_.back().last) {
             return nullptr;

@@ -74,13 +74,17 @@ class CaptureFrames {
     void Reset(std::string_view body);
 
     // Frame `index`, or none when the capture runs out before it.
-    const CaptureFrame* Frame(std::size_t index);
+    const CaptureFrame* Frame(std::size_t index) {
+        return index < frames_.size() ? &frames_[index] : CutUpTo(index);
+    }
 
     Group* Groups(const CaptureFrame& frame) { return groups_.data() + frame.firstGroup; }
     const FrameTimes& Times(const CaptureFrame& frame) const;
     const LeadingDurations& Leading(const CaptureFrame& frame) const;
 
   private:
+    // Cuts frames until frame `index` is cut or the capture runs out.
+    const CaptureFrame* CutUpTo(std::size_t index);
     void CutFrame();
     // Appends the groups of `text`, 4 characters each from its front, the last one possibly
     // short; their values ORed, negative when one is no number.
