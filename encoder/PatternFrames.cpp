@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kMaxHeadTokens = 20;
 
 void CountItemsAfterHead(PatternFrame& frame) {
+    frame.letterOffsets.reserve(frame.items.size() - frame.headTokens);
     for (std::size_t i = frame.headTokens; i + 1 < frame.items.size(); ++i) {
         if (frame.items[i].kind == PatternItem::kLetter) {
             frame.letterOffsets.push_back(frame.items[i].offset);
