@@ -141,6 +141,14 @@ void ReadGroups(std::string_view text, std::vector<Group>& groups) {
     }
 }
 
+std::size_t PlainDurationsAhead(const Group* groups, std::size_t count) {
+    std::size_t plain = 0;
+    while (plain < count && groups[plain].mark == Group::kNone && groups[plain].Readable()) {
+        ++plain;
+    }
+    return plain;
+}
+
 void AppendGroups(const Group* first, const Group* last, std::string& out) {
     for (; first != last; ++first) {
         out.append(first->Text());
@@ -276,11 +284,7 @@ const LeadingDurations& CaptureFrames::Leading(const CaptureFrame& frame) const 
     // group does not start on a group's start.
     if (!frame.leading) {
         const Group* groups = groups_.data() + frame.firstGroup;
-        std::size_t count = 0;
-        while (count < frame.groupCount && groups[count].mark == Group::kNone &&
-               groups[count].Readable()) {
-            ++count;
-        }
+        const std::size_t count = PlainDurationsAhead(groups, frame.groupCount);
         const bool gapFollows = count < frame.groupCount && groups[count].mark == Group::kGapStart;
         frame.leading = LeadingDurations{count, gapFollows};
     }

@@ -36,6 +36,10 @@ struct Group {
 // Appends the groups of `text`, 4 characters each from its front, the last one possibly short.
 void ReadGroups(std::string_view text, std::vector<Group>& groups);
 
+// How many groups from the front are plain durations: numbers, neither a gap group's start nor
+// a terminator.
+std::size_t PlainDurationsAhead(const Group* groups, std::size_t count);
+
 // Appends the texts of groups [first, last) to `out`.
 void AppendGroups(const Group* first, const Group* last, std::string& out);
 

@@ -199,10 +199,6 @@ class DecoderOutput {
 bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
                          const SymbolTimingTable& table);
 
-// How many groups from the front are plain durations: numbers, neither a gap group's start nor
-// a terminator.
-std::size_t PlainDurationsAhead(const Group* groups, std::size_t count);
-
 // Runs one decoder on the groups of a frame rest (the last one may be short), of which the first
 // `plainAhead` are known to be plain durations (fewer may be given: 0 is always right). A
 // splitting decoder that has to write a surplus over a group copies the groups into `scratch`

@@ -40,8 +40,8 @@ struct PatternFrame {
     // Whether the head, put in front of a decoder's output, fits the pattern at all: a head
     // token of 0 µs, or one that is no number, fits nothing.
     bool headFitsItself = true;
-    // Where each letter between the head and the marker stands in the text, in order, and how
-    // many duration tokens lie between them.
+    // Between the head and the marker: where each letter stands in the text, in order, and how
+    // many duration tokens there are.
     std::vector<std::uint32_t> letterOffsets;
     std::size_t tokensAfterHead = 0;
 
