@@ -25,6 +25,33 @@ struct DurationWindow {
     bool Contains(std::int64_t x) const { return lo < x && x < hi; }
 };
 
+// A duration window as a capture group meets it. A group's value is -1 (no number) or 0 to
+// 0xFFFF, so the window keeps only the values of that range inside it, as the first and how many
+// follow, and one unsigned comparison tells whether a value lies inside: a value below the first
+// wraps round to more than any count. For every value of that range it agrees with the window.
+struct GroupWindow {
+    std::int32_t first = 0;
+    std::uint32_t count = 0;  // 0: no group value lies inside
+
+    bool Contains(std::int32_t value) const {
+        return static_cast<std::uint32_t>(value - first) < count;
+    }
+
+    static GroupWindow Of(DurationWindow window) {
+        constexpr std::int64_t kLowest = -1;
+        constexpr std::int64_t kHighest = 0xFFFF;
+        if (window.lo >= kHighest || window.hi <= kLowest) {
+            return {};
+        }
+        const std::int64_t first = window.lo < kLowest ? kLowest : window.lo + 1;
+        const std::int64_t last = window.hi > kHighest ? kHighest : window.hi - 1;
+        if (last < first) {
+            return {};
+        }
+        return {static_cast<std::int32_t>(first), static_cast<std::uint32_t>(last - first + 1)};
+    }
+};
+
 // Rounds a non-negative extended-precision value to the nearest integer, halves to even. The
 // products here are small and exact in the 64-bit significand, so truncation and the fraction
 // decide it without a trip through the floating-point environment.

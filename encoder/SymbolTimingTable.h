@@ -18,24 +18,37 @@ struct SymbolCell {
     bool written = false;  // an entry never written fits no duration
     std::int64_t value = 0;
     std::int64_t magnitude = 0;
-    DurationWindow narrow{0, 0};  // kNarrowTolerance
-    DurationWindow wide{0, 0};    // kWideTolerance
+    GroupWindow narrow;  // kNarrowTolerance
+    GroupWindow wide;    // kWideTolerance
     // Whether it may stand where a mark / a space is due: 0 may stand for either.
     bool mark = false;
     bool space = false;
+    // The windows again for each parity of the level counter, empty where the entry may not
+    // stand, so that checking a duration against the entry at a level is one window.
+    std::array<GroupWindow, 2> narrowAtLevel{};
+    std::array<GroupWindow, 2> wideAtLevel{};
 
     // With the level counter at `parity`: even, a mark is due, odd a space.
     bool LevelFits(std::int64_t parity) const { return (parity & 1) != 0 ? space : mark; }
+
+    const GroupWindow& AtLevel(bool narrowTolerance, std::int64_t parity) const {
+        const std::size_t odd = (parity & 1) != 0 ? 1 : 0;
+        return narrowTolerance ? narrowAtLevel[odd] : wideAtLevel[odd];
+    }
 
     static SymbolCell Of(std::int64_t microseconds) {
         SymbolCell cell;
         cell.written = true;
         cell.value = microseconds;
         cell.magnitude = codestyle::AbsoluteValue(microseconds);
-        cell.narrow = WindowFor(cell.magnitude, kNarrowTolerance);
-        cell.wide = WindowFor(cell.magnitude, kWideTolerance);
+        cell.narrow = GroupWindow::Of(WindowFor(cell.magnitude, kNarrowTolerance));
+        cell.wide = GroupWindow::Of(WindowFor(cell.magnitude, kWideTolerance));
         cell.mark = microseconds >= 0;
         cell.space = microseconds <= 0;
+        cell.narrowAtLevel = {cell.mark ? cell.narrow : GroupWindow{},
+                              cell.space ? cell.narrow : GroupWindow{}};
+        cell.wideAtLevel = {cell.mark ? cell.wide : GroupWindow{},
+                            cell.space ? cell.wide : GroupWindow{}};
         return cell;
     }
 };
@@ -65,7 +78,7 @@ class SymbolTimingTable {
     // Stores `microseconds` at (symbol, index); positions outside the table are ignored.
     void SetEntry(int symbol, int index, std::int64_t microseconds) {
         if (Inside(symbol, index)) {
-            cells_[Slot(symbol, index)] = SymbolCell::Of(microseconds);
+            SetCellAt(Slot(symbol, index), SymbolCell::Of(microseconds));
         }
     }
 
@@ -91,6 +104,19 @@ class SymbolTimingTable {
     const SymbolCell& CellAt(int slot) const { return cells_[static_cast<std::size_t>(slot)]; }
     void SetCellAt(int slot, const SymbolCell& cell) {
         cells_[static_cast<std::size_t>(slot)] = cell;
+        const std::uint32_t bit = 1U << slot;
+        longEntries_ = cell.magnitude > kLongestGroup ? longEntries_ | bit : longEntries_ & ~bit;
+    }
+
+    // Whether an entry of the first `symbols` symbols, within their first `durations`, is longer
+    // than a capture group can hold.
+    bool HoldsLongEntry(int symbols, int durations) const {
+        const std::uint32_t perSymbol = (1U << durations) - 1;
+        std::uint32_t within = 0;
+        for (int symbol = 0; symbol < symbols; ++symbol) {
+            within |= perSymbol << Slot(symbol, 0);
+        }
+        return (longEntries_ & within) != 0;
     }
 
     static constexpr int Slot(int symbol, int index) { return symbol * kMaxDurations + index; }
@@ -103,7 +129,10 @@ class SymbolTimingTable {
         return count < 0 ? 0 : (count > limit ? limit : count);
     }
 
+    static constexpr std::int64_t kLongestGroup = 0xFFFF;
+
     std::array<SymbolCell, kCells> cells_{};
+    std::uint32_t longEntries_ = 0;  // bit = slot: the entries longer than kLongestGroup
 };
 
 }  // namespace kv::encoder

@@ -38,6 +38,22 @@ TEST(WindowFor, FollowsExtendedPrecisionProducts) {
     }
 }
 
+TEST(GroupWindow, AgreesWithItsWindowForEveryGroupValue) {
+    constexpr std::int64_t kBig = std::int64_t{1} << 40;
+    const DurationWindow windows[] = {
+        {336, 784}, {0, 0},           {0, 1},        {0, 2},         {-1, 5},
+        {-7, 3},    {65534, 70000},   {65535, 9999}, {8800, kBig},   {-kBig, kBig},
+        {5, 3},     {kBig, kBig + 9}, {-kBig, -1},   {65000, 65535},
+    };
+    for (const DurationWindow& window : windows) {
+        const GroupWindow group = GroupWindow::Of(window);
+        for (std::int32_t value = -1; value <= 0xFFFF; ++value) {
+            ASSERT_EQ(group.Contains(value), window.Contains(value))
+                << "(" << window.lo << ", " << window.hi << ") at " << value;
+        }
+    }
+}
+
 TEST(LevelAgrees, ZeroPassesForEitherLevelAndNegativeCountersAreOddByMagnitude) {
     EXPECT_TRUE(LevelAgrees(560, 0));
     EXPECT_FALSE(LevelAgrees(-560, 0));
