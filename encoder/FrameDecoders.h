@@ -58,16 +58,16 @@ class DecoderOutput {
     // one for each letter item of the frame, in order: the merge (AppendMerge) takes the
     // pattern's tokens and marker and the output's letters.
     DecoderOutput(const PatternFrame& frame, char* letters)
-        : letters_(letters), frame_(&frame), position_(frame.headTokens) {}
+        : letters_(letters),
+          frame_(&frame),
+          next_(frame.items.data() + frame.headTokens),
+          end_(frame.items.data() + frame.items.size()) {}
 
     Match Outcome() const { return match_; }
     std::size_t Characters() const { return characters_; }
 
     // How much of the frame's text the comparison has merged so far.
-    std::size_t MergedLength() const {
-        return position_ < frame_->items.size() ? frame_->items[position_].offset
-                                                : frame_->text.size();
-    }
+    std::size_t MergedLength() const { return next_ < end_ ? next_->offset : frame_->text.size(); }
 
     // Appends the merge so far: the frame's text up to MergedLength with the decoded letters
     // in the places of its letters.
@@ -96,7 +96,7 @@ class DecoderOutput {
         }
         // The pattern only says a symbol stands here; the output says which.
         *letter_++ = SymbolLetter(symbol);
-        ++position_;
+        ++next_;
         return true;
     }
 
@@ -118,7 +118,7 @@ class DecoderOutput {
             return Mismatch();
         }
         // The gap was checked against the marker before; the pattern's value stays.
-        ++position_;
+        ++next_;
         return true;
     }
 
@@ -156,11 +156,11 @@ class DecoderOutput {
 
   private:
     const PatternItem* Next() {
-        if (position_ >= frame_->items.size()) {
+        if (next_ == end_) {
             match_ = Match::kPatternEnded;
             return nullptr;
         }
-        return &frame_->items[position_];
+        return next_;
     }
 
     bool Mismatch() {
@@ -178,7 +178,7 @@ class DecoderOutput {
             !item->compared.Contains(value)) {
             return Mismatch();
         }
-        ++position_;
+        ++next_;
         return true;
     }
 
@@ -186,7 +186,8 @@ class DecoderOutput {
     char* letters_ = nullptr;
     char* letter_ = letters_;
     const PatternFrame* frame_ = nullptr;
-    std::size_t position_ = 0;
+    const PatternItem* next_ = nullptr;  // the pattern item the next output item meets
+    const PatternItem* end_ = nullptr;
     std::size_t characters_ = 0;
     Match match_ = Match::kOpen;
 };
