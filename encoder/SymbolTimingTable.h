@@ -18,13 +18,12 @@ struct SymbolCell {
     bool written = false;  // an entry never written fits no duration
     std::int64_t value = 0;
     std::int64_t magnitude = 0;
-    GroupWindow narrow;  // kNarrowTolerance
-    GroupWindow wide;    // kWideTolerance
     // Whether it may stand where a mark / a space is due: 0 may stand for either.
     bool mark = false;
     bool space = false;
-    // The windows again for each parity of the level counter, empty where the entry may not
-    // stand, so that checking a duration against the entry at a level is one window.
+    // Its windows (kNarrowTolerance, kWideTolerance) for each parity of the level counter, empty
+    // where the entry may not stand, so that checking a duration against the entry at a level
+    // is one window.
     std::array<GroupWindow, 2> narrowAtLevel{};
     std::array<GroupWindow, 2> wideAtLevel{};
 
@@ -41,14 +40,13 @@ struct SymbolCell {
         cell.written = true;
         cell.value = microseconds;
         cell.magnitude = codestyle::AbsoluteValue(microseconds);
-        cell.narrow = GroupWindow::Of(WindowFor(cell.magnitude, kNarrowTolerance));
-        cell.wide = GroupWindow::Of(WindowFor(cell.magnitude, kWideTolerance));
         cell.mark = microseconds >= 0;
         cell.space = microseconds <= 0;
-        cell.narrowAtLevel = {cell.mark ? cell.narrow : GroupWindow{},
-                              cell.space ? cell.narrow : GroupWindow{}};
-        cell.wideAtLevel = {cell.mark ? cell.wide : GroupWindow{},
-                            cell.space ? cell.wide : GroupWindow{}};
+        const GroupWindow narrow = GroupWindow::Of(WindowFor(cell.magnitude, kNarrowTolerance));
+        const GroupWindow wide = GroupWindow::Of(WindowFor(cell.magnitude, kWideTolerance));
+        cell.narrowAtLevel = {cell.mark ? narrow : GroupWindow{},
+                              cell.space ? narrow : GroupWindow{}};
+        cell.wideAtLevel = {cell.mark ? wide : GroupWindow{}, cell.space ? wide : GroupWindow{}};
         return cell;
     }
 };
