@@ -108,15 +108,18 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     const std::optional<std::size_t> plainAhead = PlainDurationsFrom(leading, groups, start, strip);
     const bool plainMayFit =
         PlainDecodersMayFit(part, leading.gapFollows ? plainAhead : std::nullopt, table);
+    const std::size_t count = frame.groupCount - start;
     for (const FrameDecoder decoder : kDecodersInOrder) {
         const bool plain =
             decoder == FrameDecoder::kMarkFirst || decoder == FrameDecoder::kSpaceFirst;
-        if (plain && !plainMayFit) {
+        if (plain ? !plainMayFit
+                  : decoder == FrameDecoder::kSplitMarkFirst &&
+                        !SplitMarkFirstMayFit(part, groups + start, count, table)) {
             continue;
         }
         const std::size_t before = merged.size();
-        if (!MergeDecoder(decoder, part, groups + start, frame.groupCount - start,
-                          plainAhead.value_or(0), table, buffers, merged)) {
+        if (!MergeDecoder(decoder, part, groups + start, count, plainAhead.value_or(0), table,
+                          buffers, merged)) {
             continue;
         }
         anyDecoderFits = true;

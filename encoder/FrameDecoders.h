@@ -200,6 +200,15 @@ class DecoderOutput {
 bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
                          const SymbolTimingTable& table);
 
+// Whether the splitting mark-first decoder may fit the pattern frame's items after its head on
+// the frame rest of `count` groups from `rest`; false only when it certainly mismatches. It
+// does at once when the rest begins with a duration that lies in the window of no symbol's first
+// entry that may stand for a mark: every attempt fails on that duration, which is copied where
+// the pattern wants a letter, a marker or another token. A style that does not fit a capture
+// mostly fails this way, and deciding it costs a few windows instead of a decoder's setting up.
+bool SplitMarkFirstMayFit(const PatternFrame& frame, const Group* rest, std::size_t count,
+                          const SymbolTimingTable& table);
+
 // Runs one decoder on the groups of a frame rest (the last one may be short), of which the first
 // `plainAhead` are known to be plain durations (fewer may be given: 0 is always right). A
 // splitting decoder that has to write a surplus over a group copies the groups into `scratch`

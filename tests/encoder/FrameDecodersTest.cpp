@@ -4,6 +4,9 @@
 
 #include "encoder/DurationWindow.h"
 #include "encoder/FrameDecoders.h"
+#include "encoder/FramePattern.h"
+#include "encoder/PatternFrames.h"
+#include "tests/encoder/RandomInputs.h"
 #include "tests/encoder/SymbolTables.h"
 #include "tests/support/CaseName.h"
 
@@ -242,6 +245,50 @@ TEST(SymbolTimingTable, ClampsCountsAndIgnoresPositionsOutside) {
     table.SetEntry(3, 5, -1690);
     EXPECT_EQ(table.EntryText(3, 5), "-1690");
     EXPECT_EQ(table.EntryValue(3, 5), -1690);
+}
+
+// A frame pattern of 21 copies of `token` and a marker: a head holds at most 20 tokens, so only a
+// longer run puts a token after it, here one that a copied first duration may meet.
+std::string TokensPastTheHead(const std::string& token) {
+    std::string pattern;
+    for (int i = 0; i < 21; ++i) {
+        pattern += token;
+    }
+    return pattern + "t0028";
+}
+
+// Refusing the splitting mark-first decoder without running it must never drop a merge: wherever
+// the refusal says it cannot fit, running it mismatches.
+TEST(SplitMarkFirstMayFit, RefusesOnlyWhereTheDecoderMismatches) {
+    testing::RandomText random(23);
+    testing::RandomStyles styles(24);
+    int refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string restText = random.Next();
+        FieldTables fields;
+        const std::string pattern = round % 3 == 0   ? BuildFramePattern(styles.Style(), fields)
+                                    : round % 3 == 1 ? random.Next() + "t0028"
+                                                     : TokensPastTheHead(restText.substr(0, 4));
+        const std::vector<PatternFrame> frames = CutPatternFrames(pattern);
+        const SymbolTimingTable table = round % 4 == 0
+                                            ? testing::MakeSymbolTable({{560, -560}, {560, -1690}})
+                                            : random.NextTable();
+        std::vector<Group> rest;
+        ReadGroups(restText, rest);
+        for (const PatternFrame& frame : frames) {
+            if (SplitMarkFirstMayFit(frame, rest.data(), rest.size(), table)) {
+                continue;
+            }
+            ++refused;
+            std::string letters(frame.items.size(), ' ');
+            DecoderOutput output(frame, letters.data());
+            std::vector<Group> scratch;
+            DecodeGroups(FrameDecoder::kSplitMarkFirst, rest.data(), rest.size(), 0, table, output,
+                         scratch);
+            ASSERT_EQ(output.Outcome(), DecoderOutput::Match::kMismatch) << pattern;
+        }
+    }
+    EXPECT_GT(refused, 1000);
 }
 
 }  // namespace
