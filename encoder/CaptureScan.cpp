@@ -109,12 +109,16 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     const bool plainMayFit =
         PlainDecodersMayFit(part, leading.gapFollows ? plainAhead : std::nullopt, table);
     const std::size_t count = frame.groupCount - start;
+    // A decoder that copies the first duration where the pattern wants something else
+    // mismatches at once.
+    const Group& first = groups[start];
+    const bool copyMismatches = count > 0 && first.Full() && first.mark == Group::kNone &&
+                                first.Readable() && CopyMismatches(part, first.value);
     for (const FrameDecoder decoder : kDecodersInOrder) {
         const bool plain =
             decoder == FrameDecoder::kMarkFirst || decoder == FrameDecoder::kSpaceFirst;
-        if (plain ? !plainMayFit
-                  : decoder == FrameDecoder::kSplitMarkFirst &&
-                        !SplitMarkFirstMayFit(part, groups + start, count, table)) {
+        if ((plain && !plainMayFit) ||
+            (copyMismatches && CopiesFirstDuration(decoder, first.value, table))) {
             continue;
         }
         const std::size_t before = merged.size();

@@ -200,14 +200,22 @@ class DecoderOutput {
 bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
                          const SymbolTimingTable& table);
 
-// Whether the splitting mark-first decoder may fit the pattern frame's items after its head on
-// the frame rest of `count` groups from `rest`; false only when it certainly mismatches. It
-// does at once when the rest begins with a duration that lies in the window of no symbol's first
-// entry that may stand for a mark: every attempt fails on that duration, which is copied where
-// the pattern wants a letter, a marker or another token. A style that does not fit a capture
-// mostly fails this way, and deciding it costs a few windows instead of a decoder's setting up.
-bool SplitMarkFirstMayFit(const PatternFrame& frame, const Group* rest, std::size_t count,
-                          const SymbolTimingTable& table);
+// Whether a decoder's output certainly begins with a copy of the frame rest's first group, a
+// whole group that reads as `first` and is neither mark: so it does when no symbol can begin
+// with that duration, and every attempt fails on it. When the copy then mismatches the pattern
+// (CopyMismatches), the decoder need not run: a style that does not fit a capture mostly fails
+// this way, and deciding it costs a few windows instead of setting a decoder up.
+bool CopiesFirstDuration(FrameDecoder decoder, std::int32_t first, const SymbolTimingTable& table);
+
+// Whether an output that begins with a copy of a duration of `first` mismatches the items of
+// `frame` after its head.
+inline bool CopyMismatches(const PatternFrame& frame, std::int32_t first) {
+    if (frame.headTokens >= frame.items.size()) {
+        return false;  // the pattern frame ends first
+    }
+    const PatternItem& item = frame.items[frame.headTokens];
+    return item.kind != PatternItem::kToken || !item.readable || !item.compared.Contains(first);
+}
 
 // Runs one decoder on the groups of a frame rest (the last one may be short), of which the first
 // `plainAhead` are known to be plain durations (fewer may be given: 0 is always right). A

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "encoder/DurationWindow.h"
@@ -257,12 +258,12 @@ std::string TokensPastTheHead(const std::string& token) {
     return pattern + "t0028";
 }
 
-// Refusing the splitting mark-first decoder without running it must never drop a merge: wherever
-// the refusal says it cannot fit, running it mismatches.
-TEST(SplitMarkFirstMayFit, RefusesOnlyWhereTheDecoderMismatches) {
+// Refusing a decoder without running it must never drop a merge: wherever its output is said to
+// begin with a copy of the first duration that the pattern does not take, running it mismatches.
+TEST(CopiesFirstDuration, RefusesOnlyWhereTheDecoderMismatches) {
     testing::RandomText random(23);
     testing::RandomStyles styles(24);
-    int refused = 0;
+    std::array<int, kDecodersInOrder.size()> refused{};
     for (int round = 0; round < 20000; ++round) {
         const std::string restText = random.Next();
         FieldTables fields;
@@ -275,20 +276,30 @@ TEST(SplitMarkFirstMayFit, RefusesOnlyWhereTheDecoderMismatches) {
                                             : random.NextTable();
         std::vector<Group> rest;
         ReadGroups(restText, rest);
+        if (rest.empty() || !rest[0].Full() || rest[0].mark != Group::kNone ||
+            !rest[0].Readable()) {
+            continue;
+        }
         for (const PatternFrame& frame : frames) {
-            if (SplitMarkFirstMayFit(frame, rest.data(), rest.size(), table)) {
-                continue;
+            for (std::size_t d = 0; d < kDecodersInOrder.size(); ++d) {
+                const FrameDecoder decoder = kDecodersInOrder[d];
+                if (!CopyMismatches(frame, rest[0].value) ||
+                    !CopiesFirstDuration(decoder, rest[0].value, table)) {
+                    continue;
+                }
+                ++refused[d];
+                std::string letters(frame.items.size(), ' ');
+                DecoderOutput output(frame, letters.data());
+                std::vector<Group> scratch;
+                DecodeGroups(decoder, rest.data(), rest.size(), 0, table, output, scratch);
+                ASSERT_EQ(output.Outcome(), DecoderOutput::Match::kMismatch)
+                    << "decoder " << d << ": " << pattern << " / " << restText;
             }
-            ++refused;
-            std::string letters(frame.items.size(), ' ');
-            DecoderOutput output(frame, letters.data());
-            std::vector<Group> scratch;
-            DecodeGroups(FrameDecoder::kSplitMarkFirst, rest.data(), rest.size(), 0, table, output,
-                         scratch);
-            ASSERT_EQ(output.Outcome(), DecoderOutput::Match::kMismatch) << pattern;
         }
     }
-    EXPECT_GT(refused, 1000);
+    for (const int count : refused) {
+        EXPECT_GT(count, 300);
+    }
 }
 
 }  // namespace
