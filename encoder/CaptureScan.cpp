@@ -114,11 +114,12 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     const Group& first = groups[start];
     const bool copyMismatches = count > 0 && first.Full() && first.mark == Group::kNone &&
                                 first.Readable() && CopyMismatches(part, first.value);
+    unsigned refused = copyMismatches ? DecodersCopyingFirstDuration(first.value, table) : 0;
+    if (!plainMayFit) {
+        refused |= DecoderBit(FrameDecoder::kMarkFirst) | DecoderBit(FrameDecoder::kSpaceFirst);
+    }
     for (const FrameDecoder decoder : kDecodersInOrder) {
-        const bool plain =
-            decoder == FrameDecoder::kMarkFirst || decoder == FrameDecoder::kSpaceFirst;
-        if ((plain && !plainMayFit) ||
-            (copyMismatches && CopiesFirstDuration(decoder, first.value, table))) {
+        if ((refused & DecoderBit(decoder)) != 0) {
             continue;
         }
         const std::size_t before = merged.size();

@@ -37,6 +37,11 @@ inline constexpr std::array<FrameDecoder, 4> kDecodersInOrder = {
     FrameDecoder::kMarkFirst, FrameDecoder::kSpaceFirst, FrameDecoder::kSplitSpaceFirst,
     FrameDecoder::kSplitMarkFirst};
 
+// A decoder as one bit of a set.
+constexpr unsigned DecoderBit(FrameDecoder decoder) {
+    return 1U << static_cast<unsigned>(decoder);
+}
+
 // Where a decoder's output goes, item by item: into a text, or straight into the comparison
 // with the pattern frame, which stops the decoder as soon as the outcome is known (a mismatch,
 // or the pattern frame used up), so that a style that does not fit costs a few groups.
@@ -200,12 +205,13 @@ class DecoderOutput {
 bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
                          const SymbolTimingTable& table);
 
-// Whether a decoder's output certainly begins with a copy of the frame rest's first group, a
+// Which decoders' output certainly begins with a copy of the frame rest's first group, a
 // whole group that reads as `first` and is neither mark: so it does when no symbol can begin
 // with that duration, and every attempt fails on it. When the copy then mismatches the pattern
 // (CopyMismatches), the decoder need not run: a style that does not fit a capture mostly fails
 // this way, and deciding it costs a few windows instead of setting a decoder up.
-bool CopiesFirstDuration(FrameDecoder decoder, std::int32_t first, const SymbolTimingTable& table);
+// The decoders that do, as a set of DecoderBit.
+unsigned DecodersCopyingFirstDuration(std::int32_t first, const SymbolTimingTable& table);
 
 // Whether an output that begins with a copy of a duration of `first` mismatches the items of
 // `frame` after its head.

@@ -260,7 +260,7 @@ std::string TokensPastTheHead(const std::string& token) {
 
 // Refusing a decoder without running it must never drop a merge: wherever its output is said to
 // begin with a copy of the first duration that the pattern does not take, running it mismatches.
-TEST(CopiesFirstDuration, RefusesOnlyWhereTheDecoderMismatches) {
+TEST(DecodersCopyingFirstDuration, RefuseOnlyWhereTheDecoderMismatches) {
     testing::RandomText random(23);
     testing::RandomStyles styles(24);
     std::array<int, kDecodersInOrder.size()> refused{};
@@ -284,7 +284,8 @@ TEST(CopiesFirstDuration, RefusesOnlyWhereTheDecoderMismatches) {
             for (std::size_t d = 0; d < kDecodersInOrder.size(); ++d) {
                 const FrameDecoder decoder = kDecodersInOrder[d];
                 if (!CopyMismatches(frame, rest[0].value) ||
-                    !CopiesFirstDuration(decoder, rest[0].value, table)) {
+                    (DecodersCopyingFirstDuration(rest[0].value, table) & DecoderBit(decoder)) ==
+                        0) {
                     continue;
                 }
                 ++refused[d];
