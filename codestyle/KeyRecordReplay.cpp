@@ -146,17 +146,20 @@ struct StepLengths {
     }
 };
 
+// Appends the durations of `symbol` (none for a symbol the record does not have).
+inline void AppendSymbol(const KeyRecordModel& record, const StepLengths& steps, int symbol,
+                         std::vector<double>& frame) {
+    if (symbol < 0 || static_cast<std::size_t>(symbol) >= record.symbols.size()) {
+        return;
+    }
+    for (const std::int64_t duration : record.symbols[static_cast<std::size_t>(symbol)]) {
+        AppendLevel(frame, steps.Us(duration));
+    }
+}
+
 void FrameOf(const KeyRecordModel& record, const StepLengths& steps,
              const std::vector<KeyRecordItem>& list, std::vector<double>& frame) {
     frame.clear();
-    const auto sendSymbol = [&](int symbol) {
-        if (symbol < 0 || static_cast<std::size_t>(symbol) >= record.symbols.size()) {
-            return;
-        }
-        for (const std::int64_t duration : record.symbols[static_cast<std::size_t>(symbol)]) {
-            AppendLevel(frame, steps.Us(duration));
-        }
-    };
     for (const KeyRecordItem& item : list) {
         switch (item.kind) {
             case KeyRecordItem::Kind::Duration:
@@ -164,23 +167,15 @@ void FrameOf(const KeyRecordModel& record, const StepLengths& steps,
                 break;
             case KeyRecordItem::Kind::Symbols:
                 for (const int symbol : item.symbols) {
-                    sendSymbol(symbol);
+                    AppendSymbol(record, steps, symbol, frame);
                 }
                 break;
             case KeyRecordItem::Kind::Placeholder:
                 // The remote fills the placeholder in (a toggle); a first press sends symbol 0.
-                sendSymbol(0);
+                AppendSymbol(record, steps, 0, frame);
                 break;
         }
     }
-}
-
-double FrameLength(const std::vector<double>& frame) {
-    double length = 0;
-    for (const double d : frame) {
-        length += std::fabs(d);
-    }
-    return length;
 }
 
 // The signal as it is sent, level by level: levels of the same kind in a row join, and each
@@ -278,10 +273,12 @@ std::vector<std::int64_t> Replay(const KeyRecordModel& record, std::size_t frame
             }
         }
         FrameOf(record, steps, record.lists[static_cast<std::size_t>(list)], frame);
+        // The frame's length is added up as its levels go out, in the same order.
+        previousLength = 0;
         for (const double d : frame) {
             signal.Append(d);
+            previousLength += std::fabs(d);
         }
-        previousLength = FrameLength(frame);
     };
     // The frames in sending order: element 0 (layout 0), the other elements with the time
     // before them, the last repeatCount elements once more, then the tail.
