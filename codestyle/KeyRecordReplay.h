@@ -92,6 +92,21 @@ std::vector<std::int64_t> ReplayKeyRecord(const KeyRecordModel& record);
 std::vector<std::int64_t> ReplayFirstFrames(const KeyRecordModel& record, std::size_t frames,
                                             std::int64_t frameGapUs);
 
+// A replay of a record's first frames with the frames and gap it was made for, so that a check
+// that made one hands it on to a later check instead of replaying again.
+struct FirstFramesReplay {
+    bool made = false;
+    std::size_t frames = 0;
+    std::int64_t frameGapUs = 0;
+    std::vector<std::int64_t> durations;
+
+    // Whether it holds the first `wanted` frames cut at `gapUs` as the whole signal holds them,
+    // with the gaps between them: made for as many frames or more, cut at the same gap.
+    bool Holds(std::size_t wanted, std::int64_t gapUs) const {
+        return made && frames >= wanted && frameGapUs == gapUs;
+    }
+};
+
 // "+9000 -4500 +560 ..." on one line.
 std::string FormatSignedDurations(const std::vector<std::int64_t>& durations);
 

@@ -32,6 +32,7 @@ Result<LearnedKey> LearnByInference(std::string_view captureBody, int carrierKHz
     learned.shape = std::move(inferred->shape);
     learned.inferredStyle = std::move(inferred->style);
     learned.explanation = std::move(inferred->explanation);
+    learned.replay = std::move(inferred->replay);
     return learned;
 }
 
@@ -52,7 +53,8 @@ Result<LearnedKey> LearnKey(std::string_view captureBody, int carrierKHz, int ke
         }
         return LearnByInference(captureBody, carrierKHz, keyCode, state);
     }
-    const std::string differs = CompareReplayWithCapture(fromLibrary->record, captureBody);
+    const std::string differs =
+        CompareReplayWithCapture(fromLibrary->record, captureBody, fromLibrary->replay);
     if (differs.empty()) {
         return fromLibrary;
     }

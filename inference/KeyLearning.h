@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "codestyle/CodeStyleNode.h"
+#include "codestyle/KeyRecordReplay.h"
 #include "encoder/CompiledLibrary.h"
 #include "encoder/EncoderState.h"
 #include "format/Result.h"
@@ -20,6 +21,9 @@ struct LearnedKey {
     // The inferred style; none for a library style. Its source text is written only when asked
     // for (InferredStyleSource): most learns never show it.
     std::optional<codestyle::CodeStyleNode> inferredStyle;
+    // The replay of the record's first frames that the check against the capture made, for a
+    // caller that compares the same frames; not made when the record was not checked.
+    codestyle::FirstFramesReplay replay;
 };
 
 // The inferred style as an entry of the library source; empty for a library style.

@@ -647,15 +647,21 @@ std::string ShapeOfSequence(const Plan& plan, int frames) {
 // Whether the record's replay is what a receiver would take for the captured frames: the same
 // number of durations per frame, each within max(25 %, 100 µs), and each gap within 10 % (the
 // capture text keeps whole milliseconds, so one more is allowed). The replay's frames end at
-// spaces of `frameGapUs` or more, where the captured frames were cut.
-std::string CompareReplay(const std::string& record, std::span<const CapturedFrame> frames,
-                          std::size_t count, std::int64_t frameGapUs) {
+// spaces of `frameGapUs` or more, where the captured frames were cut. The record is replayed for
+// `framesReplayed` frames (at least the `count` compared: the first frames of a longer replay are
+// the same), and the replay is handed on in `made`.
+std::string CompareReplay(std::string_view record, std::span<const CapturedFrame> frames,
+                          std::size_t count, std::size_t framesReplayed, std::int64_t frameGapUs,
+                          codestyle::FirstFramesReplay& made) {
     const auto model = codestyle::ParseKeyRecord(record);
     if (!model) {
         return "the record does not read back: " + model.error();
     }
-    const std::vector<std::int64_t> replay =
-        codestyle::ReplayFirstFrames(*model, count, frameGapUs);
+    made.made = true;
+    made.frames = std::max(count, framesReplayed);
+    made.frameGapUs = frameGapUs;
+    made.durations = codestyle::ReplayFirstFrames(*model, made.frames, frameGapUs);
+    const std::vector<std::int64_t>& replay = made.durations;
     std::array<codestyle::SignalFrameView, kMaxInferredFrames> sent;
     const std::size_t sentCount = codestyle::CutSignalFrames(
         replay, frameGapUs, std::span(sent).first(std::min(count, sent.size())));
@@ -863,7 +869,13 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
     result.record = std::move(encoded->record);
     const std::size_t compared =
         std::min(used.size(), plan->layouts.size() + static_cast<std::size_t>(plan->repeat));
-    if (std::string differs = CompareReplay(result.record, used, compared, frameGapUs);
+    // Frames cut where a receiver cuts them are replayed for at least as many frames as a fidelity
+    // check compares, so that the replay serves that check too.
+    const std::size_t replayed = frameGapUs == codestyle::kFrameGapUs
+                                     ? std::max(compared, codestyle::kFramesCompared)
+                                     : compared;
+    if (std::string differs =
+            CompareReplay(result.record, used, compared, replayed, frameGapUs, result.replay);
         !differs.empty()) {
         result.record.clear();
         attempt.reason = "the inferred record would not replay the capture: " + differs;
@@ -879,13 +891,21 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
 
 }  // namespace
 
-std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody) {
+std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody,
+                                     codestyle::FirstFramesReplay& replay) {
     const CapturedFrames captured = ReadCapturedFrames(captureBody);
     if (!captured.error.empty()) {
         return captured.error;
     }
-    return CompareReplay(std::string(record), captured.frames,
-                         std::min<std::size_t>(captured.frames.size(), 2), codestyle::kFrameGapUs);
+    // Replayed for as many frames as a fidelity check compares, even where the capture has fewer,
+    // so that the replay serves that check too.
+    return CompareReplay(record, captured.frames, std::min<std::size_t>(captured.frames.size(), 2),
+                         codestyle::kFramesCompared, codestyle::kFrameGapUs, replay);
+}
+
+std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody) {
+    codestyle::FirstFramesReplay replay;
+    return CompareReplayWithCapture(record, captureBody, replay);
 }
 
 namespace {

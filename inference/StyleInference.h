@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "codestyle/CodeStyleNode.h"
+#include "codestyle/KeyRecordReplay.h"
 #include "encoder/EncoderState.h"
 #include "format/Result.h"
 
@@ -21,6 +22,8 @@ struct InferredKeyRecord {
     // Several lines for a person: the clusters of marks and spaces, the symbols, each layout and
     // the sequence.
     std::string explanation;
+    // The replay of the record's first frames that the check against the capture made.
+    codestyle::FirstFramesReplay replay;
 };
 
 // The name every inferred style carries.
@@ -47,6 +50,9 @@ Result<InferredKeyRecord> InferKeyRecord(std::string_view captureBody, int carri
 // duration within max(25 %, 100 µs)), the gap after it (within 10 %) and, where the capture has
 // one, its second frame. The empty text when it does; otherwise what differs.
 std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody);
+// The same, handing on the replay it makes (none when the record or capture does not read).
+std::string CompareReplayWithCapture(std::string_view record, std::string_view captureBody,
+                                     codestyle::FirstFramesReplay& replay);
 
 // One style as an entry of the library source (a JSON object, see docs/styles.md), so that an
 // inferred style can be shown, edited and compiled like the library's own.

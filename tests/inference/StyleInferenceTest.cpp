@@ -87,6 +87,15 @@ void ExpectFaithfulRecord(const Result<InferredKeyRecord>& result, const Capture
                                                     codestyle::ReplayKeyRecord(*model)),
               "")
         << inferred.explanation;
+    // The replay the check handed on is the record's own, as a later check would make it; cut
+    // where a receiver cuts frames, it holds as many frames as a fidelity check compares.
+    ASSERT_TRUE(inferred.replay.made);
+    if (inferred.replay.frameGapUs == codestyle::kFrameGapUs) {
+        EXPECT_GE(inferred.replay.frames, codestyle::kFramesCompared);
+    }
+    EXPECT_EQ(
+        inferred.replay.durations,
+        codestyle::ReplayFirstFrames(*model, inferred.replay.frames, inferred.replay.frameGapUs));
     const auto table = workflow::MergeKeyRecord(device::FactoryKeyCodeTable(), inferred.record);
     ASSERT_TRUE(table.has_value());
     EXPECT_TRUE(format::IsWritableKeyCodeTable(*table));
@@ -134,6 +143,15 @@ TEST_P(InferenceOfSynthesisedSignals, GivesARecordThatReplaysTheCapture) {
     ExpectFaithfulRecord(inferred, capture);
     ASSERT_TRUE(inferred.has_value());
     EXPECT_EQ(inferred->style.carrierFrequency, capture.carrierKHz * 1000);
+    // A library record's check hands on its replay of the frames a fidelity check compares,
+    // whether the capture has one frame or more.
+    codestyle::FirstFramesReplay replay;
+    EXPECT_EQ(CompareReplayWithCapture(inferred->record, capture.body, replay), "");
+    EXPECT_TRUE(replay.Holds(codestyle::kFramesCompared, codestyle::kFrameGapUs));
+    const auto model = codestyle::ParseKeyRecord(inferred->record);
+    ASSERT_TRUE(model) << model.error();
+    EXPECT_EQ(replay.durations, codestyle::ReplayFirstFrames(*model, codestyle::kFramesCompared,
+                                                             codestyle::kFrameGapUs));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProtocol, InferenceOfSynthesisedSignals,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,24 +147,39 @@ class Evaluator {
             outcome.shape = std::move(learned->shape);
         }
         outcome.record = std::move(learned->record);
-        const Result<codestyle::KeyRecordModel> model = codestyle::ParseKeyRecord(outcome.record);
-        if (!model) {
-            outcome.failure = "record unreadable: " + model.error();
+        const std::optional<std::vector<std::int64_t>> replay =
+            FirstFramesOf(outcome.record, std::move(learned->replay), outcome.failure);
+        if (!replay) {
             return outcome;
         }
-        const std::vector<std::int64_t> replay = codestyle::ReplayFirstFrames(
-            *model, codestyle::kFramesCompared, codestyle::kFrameGapUs);
         std::vector<std::int64_t> captured;
         const std::vector<double> received = corpus::ReceivedDurations(capture);
         captured.reserve(received.size());
         for (const double d : received) {
             captured.push_back(std::llround(d));
         }
-        outcome.failure = codestyle::CompareFirstFrameAndRepeat(captured, replay);
+        outcome.failure = codestyle::CompareFirstFrameAndRepeat(captured, *replay);
         return outcome;
     }
 
   private:
+    // The replay of the record's first frames that are compared; the learner's check made it
+    // already when its replay holds them (the comparison reads no more of it). None, saying why
+    // in `failure`, when the record does not read.
+    static std::optional<std::vector<std::int64_t>> FirstFramesOf(
+        const std::string& record, codestyle::FirstFramesReplay learned, std::string& failure) {
+        if (learned.Holds(codestyle::kFramesCompared, codestyle::kFrameGapUs)) {
+            return std::move(learned.durations);
+        }
+        const Result<codestyle::KeyRecordModel> model = codestyle::ParseKeyRecord(record);
+        if (!model) {
+            failure = "record unreadable: " + model.error();
+            return std::nullopt;
+        }
+        return codestyle::ReplayFirstFrames(*model, codestyle::kFramesCompared,
+                                            codestyle::kFrameGapUs);
+    }
+
     encoder::CompiledLibrary library_;
     encoder::EncoderState state_;
 };
