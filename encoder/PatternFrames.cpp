@@ -39,16 +39,15 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
     std::vector<PatternFrame> frames;
     PatternFrame frame;
     // A frame holds at most the rest of the pattern: a letter or more per item.
-    const auto reserve = [&] {
-        frame.text.reserve(pattern.size());
-        frame.items.reserve(pattern.size());
-    };
-    reserve();
+    frame.items.reserve(pattern.size());
+    // The frame's text is the run of the pattern its items cover, taken whole once the frame ends.
+    std::string_view frameStart = pattern;
+    std::uint32_t frameLength = 0;
     bool headOpen = true;  // no symbol letter yet in this frame
     while (!pattern.empty()) {
         const char c = pattern.front();
         PatternItem item;
-        item.offset = static_cast<std::uint32_t>(frame.text.size());
+        item.offset = frameLength;
         std::size_t length = 1;
         if (IsSymbolLetter(c)) {
             item.kind = PatternItem::kLetter;
@@ -56,7 +55,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
         } else if (!IsTimingMarker(c)) {
             length = Front(pattern, 4).size();
             item = PatternItem::Token(ReadHexGroup(pattern));
-            item.offset = static_cast<std::uint32_t>(frame.text.size());
+            item.offset = frameLength;
             if (headOpen && frame.headTokens < kMaxHeadTokens) {
                 ++frame.headTokens;
                 frame.headFitsItself = frame.headFitsItself && item.readable && item.value > 0;
@@ -70,14 +69,17 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
             frame.markerTimes = MarkerTimes::Of(c, value);
         }
         item.length = static_cast<std::uint8_t>(length);
-        frame.text.append(pattern.substr(0, length));
         frame.items.push_back(item);
+        frameLength += static_cast<std::uint32_t>(length);
         pattern.remove_prefix(length);
         if (item.kind == PatternItem::kMarker) {
+            frame.text = frameStart.substr(0, frameLength);
             CountItemsAfterHead(frame);
             frames.push_back(std::move(frame));
             frame = PatternFrame{};
-            reserve();
+            frame.items.reserve(pattern.size());
+            frameStart = pattern;
+            frameLength = 0;
             headOpen = true;
         }
     }
