@@ -54,6 +54,18 @@ constexpr std::optional<std::uint32_t> ReadHexField(std::string_view text, std::
     if (width == 0 || width > 8 || pos > text.size() || text.size() - pos < width) {
         return std::nullopt;
     }
+    // The common case, a group of 4 digits, read without a loop: the capture texts, frame
+    // patterns and frame texts are made of them and read over and over.
+    if (width == 4) {
+        const int d0 = HexDigitValue(text[pos]);
+        const int d1 = HexDigitValue(text[pos + 1]);
+        const int d2 = HexDigitValue(text[pos + 2]);
+        const int d3 = HexDigitValue(text[pos + 3]);
+        if ((d0 | d1 | d2 | d3) < 0) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint32_t>((d0 << 12) | (d1 << 8) | (d2 << 4) | d3);
+    }
     std::uint32_t value = 0;
     for (const char c : text.substr(pos, width)) {
         const int digit = HexDigitValue(c);
