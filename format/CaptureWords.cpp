@@ -75,6 +75,9 @@ Result<std::string> EncodeCaptureWords(const std::vector<double>& durations, int
         return Fail("a signal is marks and spaces, a mark first and last");
     }
     std::string text;
+    // A word per duration and the end gap and trailer's words: only the chunks of long spaces
+    // need more, and the text is not grown word by word.
+    text.reserve(4 * (durations.size() + kCaptureEndGapChunks + 2));
     for (std::size_t i = 0; i < durations.size(); ++i) {
         if (i % 2 == 0) {
             AppendMark(text, durations[i]);
