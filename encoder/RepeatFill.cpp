@@ -15,22 +15,26 @@ using codestyle::TimingValue;
 constexpr std::size_t kTokenLength = 4;
 constexpr std::size_t kMarkerLength = 5;
 
+// The symbol count of a data item (a value that is no duration).
+int FieldOf(TimingValue value, const FieldTables& fields) {
+    const auto m = static_cast<std::int64_t>(codestyle::TimingMagnitude(value));
+    if (codestyle::IsSymbolGroupKind(value)) {
+        return static_cast<int>(m / codestyle::kSymbolGroupCountModulus);
+    }
+    if (codestyle::IsPlaceholderKind(value)) {
+        return -1;  // never filled: a placeholder is the remote's own
+    }
+    const auto& table = codestyle::IsFirstTableKind(value) ? fields.first : fields.second;
+    return table[static_cast<std::size_t>((m / 16) % 4)];
+}
+
 // The symbol counts of a layout's data items, in order; the durations carry no data.
 std::vector<int> FieldsOf(const codestyle::FrameLayout& layout, const FieldTables& fields) {
     std::vector<int> counts;
     for (std::size_t i = 0; i < layout.count && i < layout.values.size(); ++i) {
         const TimingValue value = layout.values[i];
-        const auto m = static_cast<std::int64_t>(codestyle::TimingMagnitude(value));
-        if (codestyle::IsDurationKind(value)) {
-            continue;
-        }
-        if (codestyle::IsSymbolGroupKind(value)) {
-            counts.push_back(static_cast<int>(m / codestyle::kSymbolGroupCountModulus));
-        } else if (codestyle::IsPlaceholderKind(value)) {
-            counts.push_back(-1);  // never filled: a placeholder is the remote's own
-        } else {
-            const auto& table = codestyle::IsFirstTableKind(value) ? fields.first : fields.second;
-            counts.push_back(table[static_cast<std::size_t>((m / 16) % 4)]);
+        if (!codestyle::IsDurationKind(value)) {
+            counts.push_back(FieldOf(value, fields));
         }
     }
     return counts;
@@ -126,8 +130,8 @@ RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const Field
                 fill.pieces.push_back({std::move(text), 0});
                 continue;
             }
-            const std::vector<int> counts = FieldsOf({1, {value}}, fields);
-            fill.pieces.push_back({{}, static_cast<std::size_t>(std::max(0, counts.front()))});
+            fill.pieces.push_back(
+                {{}, static_cast<std::size_t>(std::max(0, FieldOf(value, fields)))});
         }
     }
     return plan;
