@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "format/CaptureWords.h"
 #include "format/HexText.h"
@@ -23,6 +24,12 @@ constexpr std::string_view kSingleFrameGap = "FEFE0014";
 
 constexpr const char* kNoEndGap = "the capture holds no complete end gap and carrier trailer";
 constexpr const char* kNotHex = "a capture word the conversion reads is not hexadecimal";
+
+// Whether a word is the overflow chunk, as written (upper case): compared as 4 bytes at once,
+// since every word of a capture is.
+bool IsChunk(std::string_view word) {
+    return word.size() == kChunk.size() && std::memcmp(word.data(), kChunk.data(), 4) == 0;
+}
 
 bool IsMark(std::uint32_t word) {
     return (word & kMarkBit) != 0;
@@ -70,7 +77,7 @@ class CaptureConverter {
                 word = raw_.substr(pos_, 4);
                 ++wordCount_;
             }
-            const bool isChunk = word == kChunk;
+            const bool isChunk = IsChunk(word);
 
             // A chunk where a mark belongs either lengthens the mark after it
             // or stands for a mark of its own.
@@ -96,7 +103,7 @@ class CaptureConverter {
             }
             if (isChunk && wordFollowedByMore) {
                 // A run of chunks counts as one space: keep expecting a space.
-                if (raw_.substr(pos_ + 4, 4) == kChunk) {
+                if (IsChunk(raw_.substr(pos_ + 4, 4))) {
                     --wordCount_;
                 }
                 previousWasChunk_ = true;
