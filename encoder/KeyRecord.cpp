@@ -1,5 +1,6 @@
 #include "encoder/KeyRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -64,7 +65,10 @@ Result<std::vector<format::SequenceEntry>> BuildSequenceTable(const CodeStyleNod
         style.tailCount > CodeStyleNode::kMaxTailCount) {
         return Fail("the style's sequence does not fit the record");
     }
+    // Sized once: every style compiled plans its record.
     std::vector<codestyle::TimingValue> elements;
+    elements.reserve(static_cast<std::size_t>(std::max(0, style.sequenceLength - 1)) +
+                     style.tailCount);
     for (int i = 1; i < style.sequenceLength; ++i) {
         elements.push_back(style.sequence[static_cast<std::size_t>(i)]);
     }
@@ -72,6 +76,7 @@ Result<std::vector<format::SequenceEntry>> BuildSequenceTable(const CodeStyleNod
         elements.push_back(style.tail[static_cast<std::size_t>(i)]);
     }
     std::vector<format::SequenceEntry> table;
+    table.reserve(elements.size());
     for (const codestyle::TimingValue element : elements) {
         auto entry = SequenceEntry(element, style, unitTicks);
         if (!entry) {
@@ -91,13 +96,16 @@ Result<std::vector<std::vector<std::uint8_t>>> BuildSymbolTable(const CodeStyleN
         spaceMultiplier < 1) {
         return Fail("the style's symbols do not fit the record");
     }
+    // Sized once, the table and each symbol's bytes: every style compiled plans its record.
     std::vector<std::vector<std::uint8_t>> durationBytes;
+    durationBytes.reserve(static_cast<std::size_t>(std::max(0, symbols)));
     for (int s = 0; s < symbols; ++s) {
         const codestyle::SymbolShape& shape = style.symbolShapes[static_cast<std::size_t>(s)];
         if (shape.count > CodeStyleNode::kMaxShapeCount) {
             return Fail("a symbol has more durations than the style allows");
         }
         std::vector<std::uint8_t>& bytes = durationBytes.emplace_back();
+        bytes.reserve(shape.count);
         for (int i = 0; i < shape.count; ++i) {
             const auto microseconds = table.EntryValue(s, i);
             if (!microseconds) {
