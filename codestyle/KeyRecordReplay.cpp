@@ -332,11 +332,12 @@ Result<KeyRecordModel> ParseKeyRecord(std::string_view recordHex) {
     model.repeatCount = record->repeatCount;
     model.tailCount = record->tailCount;
     const std::size_t inSequence = static_cast<std::size_t>(std::max(0, model.sequenceLength - 1));
-    const std::vector<KeyRecordElement>& table = record->sequenceTable;
-    const auto tailBegin =
-        table.begin() + static_cast<std::ptrdiff_t>(std::min(inSequence, table.size()));
-    model.sequence.assign(table.begin(), tailBegin);
-    model.tail.assign(tailBegin, table.end());
+    // The table's entries past the sequence's are the tail's; the sequence keeps the table.
+    std::vector<KeyRecordElement>& table = record->sequenceTable;
+    const std::size_t inTable = std::min(inSequence, table.size());
+    model.tail.assign(table.begin() + static_cast<std::ptrdiff_t>(inTable), table.end());
+    table.resize(inTable);
+    model.sequence = std::move(table);
     model.symbols.reserve(record->symbols.size());
     for (const Bytes& durations : record->symbols) {
         std::vector<std::int64_t>& steps = model.symbols.emplace_back();
