@@ -77,6 +77,19 @@ struct Outcome {
     std::string record;
 };
 
+// The duration in whole microseconds, as std::llround gives it; one that is whole already, as
+// a corpus's durations are, is taken as it is, without the library call for each.
+std::int64_t WholeMicroseconds(double us) {
+    constexpr double kExactlyWhole = 4503599627370496.0;  // 2^52: every double above is whole
+    if (std::fabs(us) < kExactlyWhole) {
+        const auto whole = static_cast<std::int64_t>(us);
+        if (static_cast<double>(whole) == us) {
+            return whole;
+        }
+    }
+    return std::llround(us);
+}
+
 std::string Fnv1a64(std::string_view text) {
     std::uint64_t hash = 14695981039346656037ULL;
     for (const char c : text) {
@@ -156,7 +169,7 @@ class Evaluator {
         const std::vector<double> received = corpus::ReceivedDurations(capture);
         captured.reserve(received.size());
         for (const double d : received) {
-            captured.push_back(std::llround(d));
+            captured.push_back(WholeMicroseconds(d));
         }
         outcome.failure = codestyle::CompareFirstFrameAndRepeat(captured, *replay);
         return outcome;
