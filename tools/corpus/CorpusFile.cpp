@@ -198,24 +198,26 @@ class LineScanner {
         return Word("true") || Word("false") || Word("null");
     }
 
+    // The closing quote is found at once, and only then is what lies before it checked, in a loop
+    // that does nothing else: the corpus's strings (ids, file names) are most of its lines.
     bool String(std::string_view& text) {
         if (!Take('"')) {
             return false;
         }
         const std::size_t start = position_;
-        while (position_ < text_.size()) {
-            const char c = text_[position_];
-            if (c == '"') {
-                text = text_.substr(start, position_ - start);
-                ++position_;
-                return true;
-            }
+        const std::size_t end = text_.find('"', start);
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        for (std::size_t i = start; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(text_[i]);
             if (c == '\\' || c < 0x20 || c > 0x7E) {
                 return false;
             }
-            ++position_;
         }
-        return false;
+        text = text_.substr(start, end - start);
+        position_ = end + 1;
+        return true;
     }
 
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
