@@ -555,32 +555,78 @@ std::string Us(int us) {
     return std::to_string(us) + " µs";
 }
 
-std::string DescribeClusters(const std::vector<Cluster>& clusters) {
-    std::string text;
-    for (const Cluster& c : clusters) {
-        text +=
-            (text.empty() ? "" : ", ") + std::to_string(c.center) + " ×" + std::to_string(c.count);
+// The explanation's parts are appended to it where they are made: an explanation is written for
+// every inferred record, and joining it from parts made apart cost as much as the rest of it.
+void AppendClusters(std::string& text, const std::vector<Cluster>& clusters) {
+    for (std::size_t c = 0; c < clusters.size(); ++c) {
+        text += c == 0 ? "" : ", ";
+        text += std::to_string(clusters[c].center);
+        text += " ×";
+        text += std::to_string(clusters[c].count);
     }
-    return text;
 }
 
-std::string SignedUs(std::int64_t hundredths) {
-    return (hundredths > 0 ? "+" : "-") + std::to_string(std::llabs(hundredths) / 100);
+// "+560" or "-1690": the whole microseconds of a duration in hundredths, signed.
+void AppendSignedUs(std::string& text, std::int64_t hundredths) {
+    text += hundredths > 0 ? '+' : '-';
+    text += std::to_string(std::llabs(hundredths) / 100);
 }
 
-std::string DescribeLayout(const codestyle::FrameLayout& layout, const CodeStyleNode& style) {
-    std::string text;
+void AppendLayout(std::string& text, const codestyle::FrameLayout& layout,
+                  const CodeStyleNode& style) {
     for (std::size_t i = 0; i < layout.count; ++i) {
         const TimingValue v = layout.values[i];
         text += i ? " " : "";
         if (codestyle::IsSymbolGroupKind(v)) {
-            text += std::to_string(codestyle::TimingMagnitude(v) /
-                                   codestyle::kSymbolGroupCountModulus) +
-                    "u";
+            text +=
+                std::to_string(codestyle::TimingMagnitude(v) / codestyle::kSymbolGroupCountModulus);
+            text += 'u';
         } else {
-            text += SignedUs(codestyle::TimingToDuration(v, style));
+            AppendSignedUs(text, codestyle::TimingToDuration(v, style));
         }
     }
+}
+
+// Several lines for a person: the shape, the clusters, the symbols, each layout and the sequence.
+std::string Explanation(const InferredKeyRecord& found, const Analysis& analysis) {
+    const CodeStyleNode& style = found.style;
+    std::string text = "inferred: ";
+    text += found.shape;
+    text += "\nmarks (µs ×count): ";
+    AppendClusters(text, analysis.marks);
+    text += "\nspaces (µs ×count): ";
+    AppendClusters(text, analysis.spaces);
+    text += "\nsymbols:";
+    for (std::size_t s = 0; s < style.symbolCount; ++s) {
+        text += ' ';
+        text += std::to_string(s);
+        text += " =";
+        for (std::size_t i = 0; i < style.symbolShapes[s].count; ++i) {
+            text += ' ';
+            AppendSignedUs(text,
+                           codestyle::TimingToDuration(style.symbolShapes[s].values[i], style));
+        }
+        text += s + 1 < style.symbolCount ? "," : "";
+    }
+    for (std::size_t l = 0; l < style.layoutCount; ++l) {
+        text += "\nlayout ";
+        text += std::to_string(l);
+        text += ": ";
+        AppendLayout(text, style.layouts[l], style);
+    }
+    text += "\nsequence: 0";
+    for (std::size_t i = 1; i < style.sequenceLength; ++i) {
+        const TimingValue e = style.sequence[i];
+        const std::uint32_t m = codestyle::TimingMagnitude(e);
+        text += ", ";
+        text += std::to_string(m >> codestyle::kElementLayoutShift);
+        text += codestyle::IsPeriodElement(e) ? " period " : " gap ";
+        text += std::to_string((m & codestyle::kElementAmountMask) / 100);
+        text += " ms";
+    }
+    text += "; the last ";
+    text += std::to_string(style.repeatCount);
+    text += " repeat\n";
     return text;
 }
 
@@ -956,34 +1002,7 @@ Result<InferredKeyRecord> InferFromFrames(std::string_view captureBody, std::int
                                            stepUnits, captureBody, frameGapUs, keyCode, state);
             if (!attempt.result.record.empty()) {
                 InferredKeyRecord found = std::move(attempt.result);
-                found.explanation = "inferred: " + found.shape +
-                                    "\nmarks (µs ×count): " + DescribeClusters(analysis.marks) +
-                                    "\nspaces (µs ×count): " + DescribeClusters(analysis.spaces) +
-                                    "\nsymbols:";
-                for (std::size_t s = 0; s < found.style.symbolCount; ++s) {
-                    found.explanation += " " + std::to_string(s) + " =";
-                    for (std::size_t i = 0; i < found.style.symbolShapes[s].count; ++i) {
-                        found.explanation +=
-                            " " + SignedUs(codestyle::TimingToDuration(
-                                      found.style.symbolShapes[s].values[i], found.style));
-                    }
-                    found.explanation += s + 1 < found.style.symbolCount ? "," : "";
-                }
-                for (std::size_t l = 0; l < found.style.layoutCount; ++l) {
-                    found.explanation += "\nlayout " + std::to_string(l) + ": " +
-                                         DescribeLayout(found.style.layouts[l], found.style);
-                }
-                found.explanation += "\nsequence: 0";
-                for (std::size_t i = 1; i < found.style.sequenceLength; ++i) {
-                    const TimingValue e = found.style.sequence[i];
-                    const std::uint32_t m = codestyle::TimingMagnitude(e);
-                    found.explanation +=
-                        ", " + std::to_string(m >> codestyle::kElementLayoutShift) +
-                        (codestyle::IsPeriodElement(e) ? " period " : " gap ") +
-                        std::to_string((m & codestyle::kElementAmountMask) / 100) + " ms";
-                }
-                found.explanation +=
-                    "; the last " + std::to_string(found.style.repeatCount) + " repeat\n";
+                found.explanation = Explanation(found, analysis);
                 return found;
             }
             reason = attempt.reason;
