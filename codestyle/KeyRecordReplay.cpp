@@ -214,9 +214,14 @@ class WholeMicroseconds {
         const auto isGap = [&](std::int64_t level, std::size_t at) {
             return at > 0 && level <= -gapUs;
         };
-        for (; final_ + 1 < durations_.size(); ++final_) {
-            finalGaps_ += isGap(durations_[final_], final_) ? 1 : 0;
+        // Counted in locals, stored once: the levels since the last call are walked at each gap.
+        std::size_t at = final_;
+        std::size_t gaps = finalGaps_;
+        for (const std::size_t levels = durations_.size(); at + 1 < levels; ++at) {
+            gaps += isGap(durations_[at], at) ? 1 : 0;
         }
+        final_ = at;
+        finalGaps_ = gaps;
         if (durations_.empty()) {
             return false;
         }
