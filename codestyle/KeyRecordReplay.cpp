@@ -258,8 +258,10 @@ std::vector<std::int64_t> Replay(const KeyRecordModel& record, std::size_t frame
                    : -1;
     };
     const StepLengths steps(record);
+    // Room for the first frames most comparisons ask for, and no more than the allocator hands
+    // out from its quick lists (1 KiB): a replay is made for every record checked.
     std::vector<std::int64_t> durations;
-    durations.reserve(256);
+    durations.reserve(128);
     WholeMicroseconds signal(durations);
     std::vector<double> frame;
     frame.reserve(128);
