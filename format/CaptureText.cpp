@@ -172,16 +172,18 @@ class CaptureConverter {
         }
     }
 
-    Result<std::string> Finish() const {
+    // The body becomes the capture text, the frame count and carrier put in front of it rather
+    // than the body copied behind them: it has room to spare, the end gap's words being left out.
+    Result<std::string> Finish() {
         const auto ab = ParseHex(trailerFirst_);
         const auto c = ReadHexField(trailerSecond_, 0, 2);
         if (!ab || trailerFirst_.size() != 4 || !c) {
             return Fail("the carrier trailer cannot be read");
         }
-        std::string result = std::to_string(frames_);
-        result += CarrierHead(*ab >> 8, *ab & 0xFF, *c);
-        result += body_;
-        return result;
+        std::string head = std::to_string(frames_);
+        head += CarrierHead(*ab >> 8, *ab & 0xFF, *c);
+        body_.insert(0, head);
+        return std::move(body_);
     }
 
     std::string_view raw_;
