@@ -80,9 +80,13 @@ class DecoderOutput {
         const std::size_t start = merged.size();
         merged.append(frame_->text, 0, MergedLength());
         // The k-th letter decoded stands in the place of the frame's k-th letter after its head.
+        // Pointers in locals: a character written may alias any of them.
         const auto decoded = static_cast<std::size_t>(letter_ - letters_);
+        char* const out = merged.data() + start;
+        const std::uint32_t* const offsets = frame_->letterOffsets.data();
+        const char* const letters = letters_;
         for (std::size_t k = 0; k < decoded; ++k) {
-            merged[start + frame_->letterOffsets[k]] = letters_[k];
+            out[offsets[k]] = letters[k];
         }
     }
 
