@@ -83,11 +83,12 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
     std::string record;
     for (std::size_t index = 0; index < library.styles.size(); ++index) {
         const CompiledStyle& style = library.styles[index];
-        // The cheap refusals first; a scan changes nothing but its buffers, so which of them
-        // refuses a style does not matter. Nor does refusing a style whose record never fits
-        // before its scan: the table a later style leaves holds the writes of this one.
-        if (style.frames.empty() || !style.unitUsable || !style.record.fits ||
-            !FirstGroupMayFit(style, firstGroup) ||
+        // The cheap refusals first, the one that refuses most styles first of all; a scan
+        // changes nothing but its buffers, so which of them refuses a style does not matter. Nor
+        // does refusing a style whose record never fits before its scan: the table a later style
+        // leaves holds the writes of this one.
+        if (!FirstGroupMayFit(style, firstGroup) || style.frames.empty() || !style.unitUsable ||
+            !style.record.fits ||
             !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged)) {
             continue;
         }
