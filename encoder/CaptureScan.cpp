@@ -95,9 +95,10 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     std::size_t start = strip.restStart;
     // The surplus of the last head duration stands in front of the rest, in the place of that
     // duration's group, which is put back afterwards.
-    const Group replaced = start > 0 ? groups[start - 1] : Group{};
+    Group replaced;
     if (strip.surplus) {
         --start;
+        replaced = groups[start];
         groups[start] = *strip.surplus;
     }
     bool anyDecoderFits = false;
