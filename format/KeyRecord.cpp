@@ -54,26 +54,23 @@ Failure<std::string> FieldDoesNotFit(const char* field) {
     return {std::string(field) + " does not fit its field"};
 }
 
-Bytes Header(int keyCode, std::size_t firstPartBytes, std::size_t secondPartBytes) {
-    return {0x00,
-            0x01,
-            static_cast<std::uint8_t>(keyCode),
-            0xC7,
-            kKeyRecordHeaderBytes,
-            0x00,
-            static_cast<std::uint8_t>(firstPartBytes),
-            static_cast<std::uint8_t>(firstPartBytes + kKeyRecordHeaderBytes),
-            0x00,
-            static_cast<std::uint8_t>(secondPartBytes)};
+// Appends the header as text: constant bytes around the key code and the two parts' lengths.
+void AppendHeader(std::string& text, int keyCode, std::size_t firstPartBytes,
+                  std::size_t secondPartBytes) {
+    for (const std::int64_t byte :
+         {std::int64_t{0x00}, std::int64_t{0x01}, std::int64_t{keyCode}, std::int64_t{0xC7},
+          std::int64_t{kKeyRecordHeaderBytes}, std::int64_t{0x00},
+          static_cast<std::int64_t>(firstPartBytes),
+          static_cast<std::int64_t>(firstPartBytes + kKeyRecordHeaderBytes), std::int64_t{0x00},
+          static_cast<std::int64_t>(secondPartBytes)}) {
+        AppendHexByte(text, byte);
+    }
 }
 
-std::string HexOf(const Bytes& bytes) {
-    std::string text;
-    text.reserve(2 * bytes.size());
+void AppendHexOf(std::string& text, const Bytes& bytes) {
     for (const std::uint8_t byte : bytes) {
         AppendHexByte(text, byte);
     }
-    return text;
 }
 
 Result<Bytes> ToBytes(std::string_view text) {
@@ -158,31 +155,26 @@ Result<std::string> WriteKeyRecord(const KeyRecord& record) {
         SequenceEntryCount(record.sequenceLength, record.tailCount)) {
         return Fail("the sequence table does not hold one entry per element");
     }
-    Bytes sequenceTable;
+    // Every field is checked before anything is written, and the text is then written once, in
+    // place: a record is planned for every style the encoder compiles.
     for (const SequenceEntry& entry : record.sequenceTable) {
         if (!InRange(entry.time, 0, kMaxElementTime) || !InRange(entry.layout, 0, kMaxByte)) {
             return FieldDoesNotFit("a sequence element's time or layout");
         }
-        sequenceTable.push_back(static_cast<std::uint8_t>(entry.time & 0xFF));
-        sequenceTable.push_back(static_cast<std::uint8_t>(entry.time >> 8));
-        sequenceTable.push_back(entry.period ? kPeriodMarker : kGapMarker);
-        sequenceTable.push_back(static_cast<std::uint8_t>(entry.layout));
     }
     if (record.symbols.size() > kMaxSymbols) {
         return FieldDoesNotFit("the symbol count");
     }
-    Bytes offsets;
-    Bytes entries;
+    std::size_t symbolEntryBytes = 0;  // per symbol its count and duration bytes
     for (const Bytes& symbol : record.symbols) {
         if (symbol.size() > static_cast<std::size_t>(kMaxByte)) {
             return FieldDoesNotFit("a symbol's duration count");
         }
-        offsets.push_back(static_cast<std::uint8_t>(record.symbols.size() + entries.size()));
-        entries.push_back(static_cast<std::uint8_t>(symbol.size()));
-        entries.insert(entries.end(), symbol.begin(), symbol.end());
+        symbolEntryBytes += 1 + symbol.size();
     }
-    const std::size_t symbolTableOffset = kFirstPartFixedBytes + sequenceTable.size();
-    const std::size_t firstPartBytes = symbolTableOffset + offsets.size() + entries.size();
+    const std::size_t symbolTableOffset =
+        kFirstPartFixedBytes + kSequenceEntryBytes * record.sequenceTable.size();
+    const std::size_t firstPartBytes = symbolTableOffset + record.symbols.size() + symbolEntryBytes;
     if (firstPartBytes > static_cast<std::size_t>(kMaxFirstPartBytes)) {
         return Fail("the first part would be longer than 245 bytes");
     }
@@ -191,23 +183,36 @@ Result<std::string> WriteKeyRecord(const KeyRecord& record) {
         return Fail("the second part is empty or longer than 255 bytes");
     }
 
-    Bytes bytes = Header(record.keyCode, firstPartBytes, record.secondPart.size());
-    bytes.insert(
-        bytes.end(),
-        {static_cast<std::uint8_t>(symbolTableOffset), static_cast<std::uint8_t>(firstPartBytes),
-         static_cast<std::uint8_t>(record.unitTicks - 1),
-         static_cast<std::uint8_t>(record.carrierByte),
-         static_cast<std::uint8_t>(record.markMultiplier - 1),
-         static_cast<std::uint8_t>(record.spaceMultiplier - 1),
-         static_cast<std::uint8_t>(record.optionByte1),
-         static_cast<std::uint8_t>(record.optionByte2),
-         static_cast<std::uint8_t>(record.layoutCount * 16 + record.sequenceLength),
-         static_cast<std::uint8_t>(record.repeatCount * 16 + record.tailCount)});
-    for (const Bytes* part : std::initializer_list<const Bytes*>{&sequenceTable, &offsets, &entries,
-                                                                 &record.secondPart}) {
-        bytes.insert(bytes.end(), part->begin(), part->end());
+    std::string text;
+    text.reserve(2 * (kKeyRecordHeaderBytes + firstPartBytes + record.secondPart.size()));
+    AppendHeader(text, record.keyCode, firstPartBytes, record.secondPart.size());
+    for (const std::int64_t byte :
+         {static_cast<std::int64_t>(symbolTableOffset), static_cast<std::int64_t>(firstPartBytes),
+          std::int64_t{record.unitTicks - 1}, std::int64_t{record.carrierByte},
+          std::int64_t{record.markMultiplier - 1}, std::int64_t{record.spaceMultiplier - 1},
+          std::int64_t{record.optionByte1}, std::int64_t{record.optionByte2},
+          std::int64_t{record.layoutCount * 16 + record.sequenceLength},
+          std::int64_t{record.repeatCount * 16 + record.tailCount}}) {
+        AppendHexByte(text, byte);
     }
-    return HexOf(bytes);
+    for (const SequenceEntry& entry : record.sequenceTable) {
+        AppendHexByte(text, entry.time & 0xFF);
+        AppendHexByte(text, entry.time >> 8);
+        AppendHexByte(text, entry.period ? kPeriodMarker : kGapMarker);
+        AppendHexByte(text, entry.layout);
+    }
+    // The offsets, from the table's start, then the entries they point at.
+    std::size_t offset = record.symbols.size();
+    for (const Bytes& symbol : record.symbols) {
+        AppendHexByte(text, static_cast<std::int64_t>(offset));
+        offset += 1 + symbol.size();
+    }
+    for (const Bytes& symbol : record.symbols) {
+        AppendHexByte(text, static_cast<std::int64_t>(symbol.size()));
+        AppendHexOf(text, symbol);
+    }
+    AppendHexOf(text, record.secondPart);
+    return text;
 }
 
 Result<KeyRecord> ReadKeyRecord(std::string_view text) {
@@ -312,7 +317,9 @@ Result<std::string> KeyRecordOfParts(int keyCode, std::string_view firstPart,
         secondBytes > static_cast<std::size_t>(kMaxSecondPartBytes)) {
         return Fail("the parts do not fit a key record");
     }
-    std::string record = HexOf(Header(keyCode, firstBytes, secondBytes));
+    std::string record;
+    record.reserve(2 * (kKeyRecordHeaderBytes + firstBytes + secondBytes));
+    AppendHeader(record, keyCode, firstBytes, secondBytes);
     record += firstPart;
     record += secondPart;
     return record;
