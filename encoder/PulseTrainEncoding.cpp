@@ -114,34 +114,43 @@ using Step = SecondPartPlan::Step;
 // the walk over the merged text that gives those.
 class SecondPartPlanner {
   public:
+    // Sized once: a part that fits holds at most 255 bytes, and each frame marker and layout
+    // value is at most one step. A part is planned for every style the encoder compiles.
     SecondPartPlanner(const CodeStyleNode& style, const EncoderState& state, Levels levels)
-        : style_(style), state_(state), levels_(levels) {}
+        : style_(style), state_(state), levels_(levels) {
+        lists_.reserve(kMaxByte + 1);
+        offsets_.reserve(CodeStyleNode::kMaxLayouts + 1);
+        std::size_t steps = style.sequenceLength;
+        const std::size_t layouts = std::min<std::size_t>(style.layoutCount, style.layouts.size());
+        for (std::size_t l = 0; l < layouts; ++l) {
+            steps += style.layouts[l].count;
+        }
+        plan_.steps.reserve(steps);
+    }
 
     // Plans the list of `layout`, which consumes its frame from the merged text.
     bool PlanFrameList(std::size_t layout) {
         const codestyle::FrameLayout& values = style_.layouts[layout];
-        items_.clear();
-        listStart_ = lists_.size();
+        const std::size_t countAt = OpenList();
         int count = values.count;
         for (std::size_t i = 0; i < values.count; ++i) {
             if (!PlanFrameItem(values.values[i], count)) {
                 return false;
             }
         }
-        return AppendList(count);
+        return CloseList(countAt, count);
     }
 
     // Plans the fixed last layout, written from the style alone.
     bool PlanFixedList(std::size_t layout) {
         const codestyle::FrameLayout& values = style_.layouts[layout];
-        items_.clear();
-        listStart_ = lists_.size();
+        const std::size_t countAt = OpenList();
         for (std::size_t i = 0; i < values.count; ++i) {
             if (!PlanFixedItem(values.values[i])) {
                 return false;
             }
         }
-        return AppendList(values.count);
+        return CloseList(countAt, values.count);
     }
 
     void SkipFrameMarker() { plan_.steps.push_back({Step::kSkipMarker, 0, 0}); }
@@ -152,8 +161,9 @@ class SecondPartPlanner {
         }
         plan_.fits = true;
         plan_.fourLevel = levels_.fourLevel;
-        plan_.bytes = offsets_;
-        plan_.bytes.insert(plan_.bytes.end(), lists_.begin(), lists_.end());
+        // In front of the lists, in the room they were given: at most 255 bytes in all.
+        lists_.insert(lists_.begin(), offsets_.begin(), offsets_.end());
+        plan_.bytes = std::move(lists_);
         // The lists were planned before the offsets in front of them were counted.
         for (Step& step : plan_.steps) {
             if (step.kind == Step::kGroup) {
@@ -271,33 +281,35 @@ class SecondPartPlanner {
         return codestyle::RoundToInteger(static_cast<double>(microseconds) * 6.0 / step);
     }
 
-    void AppendByte(int byte) { items_.push_back(static_cast<std::uint8_t>(byte & kMaxByte)); }
+    void AppendByte(int byte) { lists_.push_back(static_cast<std::uint8_t>(byte & kMaxByte)); }
     // A symbol group's two bytes, taken from `letters` of the merged text; the list's count
     // byte stands in front of its items.
     void PlanGroup(std::size_t letters) {
-        const std::size_t at = listStart_ + 1 + items_.size();
+        const std::size_t at = lists_.size();
         plan_.steps.push_back({Step::kGroup, letters, static_cast<std::uint32_t>(at)});
-        items_.push_back(0);
-        items_.push_back(0);
+        lists_.push_back(0);
+        lists_.push_back(0);
     }
     void Skip(std::size_t letters) { plan_.steps.push_back({Step::kSkip, letters, 0}); }
 
-    bool AppendList(int count) {
-        const auto offset = static_cast<int>(style_.layoutCount + lists_.size());
+    // A list's items are written behind its count byte, which is known once they are.
+    std::size_t OpenList() {
+        lists_.push_back(0);
+        return lists_.size() - 1;
+    }
+    bool CloseList(std::size_t countAt, int count) {
+        const auto offset = static_cast<int>(style_.layoutCount + countAt);
         if (offset > kMaxByte || count > kMaxByte) {
             return false;
         }
         offsets_.push_back(static_cast<std::uint8_t>(offset));
-        lists_.push_back(static_cast<std::uint8_t>(count));
-        lists_.insert(lists_.end(), items_.begin(), items_.end());
+        lists_[countAt] = static_cast<std::uint8_t>(count);
         return true;
     }
 
     const CodeStyleNode& style_;
     const EncoderState& state_;
     Levels levels_;
-    std::vector<std::uint8_t> items_;
-    std::size_t listStart_ = 0;
     std::vector<std::uint8_t> offsets_;
     std::vector<std::uint8_t> lists_;
     SecondPartPlan plan_;
