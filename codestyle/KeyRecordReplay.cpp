@@ -265,6 +265,9 @@ std::vector<std::int64_t> Replay(const KeyRecordModel& record, std::size_t frame
     WholeMicroseconds signal(durations);
     std::vector<double> frame;
     frame.reserve(128);
+    // The list whose frame `frame` holds: a list mostly goes out several times in a row (its
+    // repeats), and its frame is the same each time.
+    int framedList = -1;
     double previousLength = 0;
     bool enough = false;
     const auto send = [&](int list, const KeyRecordElement* before) {
@@ -279,7 +282,10 @@ std::vector<std::int64_t> Replay(const KeyRecordModel& record, std::size_t frame
                 return;
             }
         }
-        FrameOf(record, steps, record.lists[static_cast<std::size_t>(list)], frame);
+        if (list != framedList) {
+            FrameOf(record, steps, record.lists[static_cast<std::size_t>(list)], frame);
+            framedList = list;
+        }
         // The frame's length is added up as its levels go out, in the same order.
         previousLength = 0;
         for (const double d : frame) {
