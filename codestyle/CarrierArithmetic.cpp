@@ -165,15 +165,29 @@ std::int64_t LargestCommonStep(const std::vector<std::int64_t>& values, std::int
         start = std::min(start, AbsoluteValue(x));
     }
     const double factor = std::min(tolerance, 1.0);
+    const auto allowedOf = [factor](std::int64_t magnitude) {
+        return RoundToInteger(static_cast<double>(magnitude) * factor);
+    };
+    const auto fitsStep = [&](std::int64_t x, std::int64_t n) {
+        const std::int64_t magnitude = AbsoluteValue(x);
+        return DistanceFromMultiple(magnitude, n, n / 2) <= allowedOf(magnitude);
+    };
+    // The value that missed the last step tried is tried first, with its tolerance worked out
+    // once: it mostly misses the next step too, and the others need not be looked at. Every
+    // style compiled asks for its step.
+    std::int64_t missed = AbsoluteValue(values.front());
+    std::int64_t missedAllowed = allowedOf(missed);
     for (std::int64_t n = start; n > 1; --n) {
-        const bool fits = std::all_of(values.begin(), values.end(), [&](std::int64_t x) {
-            const std::int64_t magnitude = AbsoluteValue(x);
-            return DistanceFromMultiple(magnitude, n, n / 2) <=
-                   RoundToInteger(static_cast<double>(magnitude) * factor);
-        });
-        if (fits) {
+        if (DistanceFromMultiple(missed, n, n / 2) > missedAllowed) {
+            continue;
+        }
+        const auto miss = std::find_if_not(values.begin(), values.end(),
+                                           [&](std::int64_t x) { return fitsStep(x, n); });
+        if (miss == values.end()) {
             return n;
         }
+        missed = AbsoluteValue(*miss);
+        missedAllowed = allowedOf(missed);
     }
     return 1;
 }
