@@ -81,8 +81,19 @@ std::int64_t FreeRunningTimeUnit(std::vector<std::int64_t>& durations, int tickR
 }  // namespace
 
 std::vector<std::int64_t> CollectStyleDurations(const CodeStyleNode& style) {
-    std::vector<std::int64_t> durations;
     const int symbols = std::min<int>(style.symbolCount, CodeStyleNode::kMaxSymbols);
+    const int layouts = std::min<int>(style.layoutCount, CodeStyleNode::kMaxLayouts);
+    // Sized once for every value the walks below may keep: the durations are collected for
+    // every style compiled and checked.
+    std::size_t most = 0;
+    for (int s = 0; s < symbols; ++s) {
+        most += std::min<std::size_t>(style.symbolShapes[s].count, CodeStyleNode::kMaxShapeCount);
+    }
+    for (int l = 0; l < layouts; ++l) {
+        most += std::min<std::size_t>(style.layouts[l].count, CodeStyleNode::kMaxLayoutCount);
+    }
+    std::vector<std::int64_t> durations;
+    durations.reserve(most);
     for (int s = 0; s < symbols; ++s) {
         const SymbolShape& shape = style.symbolShapes[s];
         const int count = std::min<int>(shape.count, CodeStyleNode::kMaxShapeCount);
@@ -90,7 +101,6 @@ std::vector<std::int64_t> CollectStyleDurations(const CodeStyleNode& style) {
             durations.push_back(TimingToUnitDuration(shape.values[i], style));
         }
     }
-    const int layouts = std::min<int>(style.layoutCount, CodeStyleNode::kMaxLayouts);
     for (int l = 0; l < layouts; ++l) {
         const FrameLayout& layout = style.layouts[l];
         const int count = std::min<int>(layout.count, CodeStyleNode::kMaxLayoutCount);
