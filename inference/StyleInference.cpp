@@ -193,8 +193,9 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
         twoLevel.symbols.push_back(pairSymbol(analysis.pairs[1]));
     } else {
         // One kind of pair only (every bit the same): a second symbol with a longer space.
-        const std::vector<int> only = twoLevel.symbols.front();
-        twoLevel.symbols.push_back({only[0], only[1] * 3});
+        const int mark = twoLevel.symbols.front()[0];
+        const int space = twoLevel.symbols.front()[1];
+        twoLevel.symbols.push_back({mark, space * 3});
     }
     OrderSymbols(twoLevel.symbols);
     Candidate fourLevel{{}, "pairs"};
@@ -224,17 +225,17 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
         levels.symbols.push_back({space});
     }
     const bool twoCover = top2 * 100 >= analysis.pairCount * 85;
-    if (twoCover || analysis.pairs.size() <= 2) {
-        candidates.push_back(twoLevel);
-    }
+    // The candidates are handed over rather than copied: they are made for every capture
+    // inferred. Two levels go first, unless there are more kinds of pairs than two and the two
+    // commonest are too few of them.
+    const bool twoLevelFirst = twoCover || analysis.pairs.size() <= 2;
+    candidates.reserve(3);
     if (analysis.pairs.size() > 2) {
-        candidates.push_back(fourLevel);
+        candidates.push_back(std::move(fourLevel));
     }
-    if (!twoCover && analysis.pairs.size() > 2) {
-        candidates.push_back(twoLevel);
-    }
+    candidates.insert(twoLevelFirst ? candidates.begin() : candidates.end(), std::move(twoLevel));
     if (levels.symbols.size() >= 2) {
-        candidates.push_back(levels);
+        candidates.push_back(std::move(levels));
     }
     return candidates;
 }
