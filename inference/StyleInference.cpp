@@ -188,7 +188,10 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
     }
     const int top2 =
         analysis.pairs[0].count + (analysis.pairs.size() > 1 ? analysis.pairs[1].count : 0);
-    Candidate twoLevel{{pairSymbol(analysis.pairs[0])}, "pairs"};
+    // Each candidate's symbols are sized once for the most it takes.
+    Candidate twoLevel{{}, "pairs"};
+    twoLevel.symbols.reserve(2);
+    twoLevel.symbols.push_back(pairSymbol(analysis.pairs[0]));
     if (analysis.pairs.size() > 1) {
         twoLevel.symbols.push_back(pairSymbol(analysis.pairs[1]));
     } else {
@@ -199,6 +202,7 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
     }
     OrderSymbols(twoLevel.symbols);
     Candidate fourLevel{{}, "pairs"};
+    fourLevel.symbols.reserve(std::min<std::size_t>(analysis.pairs.size(), 4));
     for (std::size_t i = 0; i < analysis.pairs.size() && i < 4; ++i) {
         fourLevel.symbols.push_back(pairSymbol(analysis.pairs[i]));
     }
@@ -206,6 +210,7 @@ std::vector<Candidate> SymbolCandidates(const Analysis& analysis,
     // Single durations: the two commonest mark and space clusters, for frames whose pairs are
     // too many kinds (bi-phase codes with a leader of their own length, odd mixtures).
     Candidate levels{{}, "levels"};
+    levels.symbols.reserve(4);
     const auto commonest = [](const std::vector<Cluster>& clusters, int sign) {
         std::vector<Cluster> sorted = clusters;
         std::stable_sort(sorted.begin(), sorted.end(),
