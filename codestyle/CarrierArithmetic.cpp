@@ -136,6 +136,20 @@ DurationMultipliers ComputeDurationMultiplier(const std::vector<std::int64_t>& d
     return {multiplier, multiplier};
 }
 
+StyleTimeBase ComputeStyleTimeBase(const CodeStyleNode& style, int tickRateKHz) {
+    StyleTimeBase base;
+    std::vector<std::int64_t> durations = CollectStyleDurations(style);
+    base.unit = ComputeTimeUnit(durations, style, tickRateKHz);
+    if (base.unit <= 0) {
+        return base;
+    }
+    base.unitTicks = ComputeUnitTicks(base.unit, tickRateKHz);
+    if (base.UnitFits()) {
+        base.multipliers = ComputeDurationMultiplier(durations);
+    }
+    return base;
+}
+
 std::int64_t GreatestCommonDivisor(std::int64_t a, std::int64_t b) {
     std::int64_t dividend = std::max(AbsoluteValue(a), AbsoluteValue(b));
     std::int64_t divisor = std::min(AbsoluteValue(a), AbsoluteValue(b));

@@ -32,6 +32,19 @@ struct DurationMultipliers {
 // The largest step (at least 2, at most 255) that fits every unit duration within 2 %.
 DurationMultipliers ComputeDurationMultiplier(const std::vector<std::int64_t>& durations);
 
+// A style's time base for its key record, from its durations: the time unit (hundredths of a
+// microsecond, 0 when the style gives none), the unit in ticks and the duration multipliers,
+// which are only worked out for a unit of 1 to kMaxUnitTicks ticks. Worked out once for a style
+// that is both checked and compiled.
+struct StyleTimeBase {
+    std::int64_t unit = 0;
+    std::int64_t unitTicks = 0;
+    DurationMultipliers multipliers;
+
+    bool UnitFits() const { return unit > 0 && unitTicks >= 1 && unitTicks <= kMaxUnitTicks; }
+};
+StyleTimeBase ComputeStyleTimeBase(const CodeStyleNode& style, int tickRateKHz);
+
 // Euclid on the magnitudes; 0 when either argument is 0.
 std::int64_t GreatestCommonDivisor(std::int64_t a, std::int64_t b);
 

@@ -470,7 +470,10 @@ CodeStyleList CodeStyleSource::Styles() const {
     return styles;
 }
 
-std::string CheckStyleEncodable(const CodeStyleNode& style) {
+namespace {
+
+// `known`: the style's time base when it was worked out before, else null.
+std::string CheckEncodable(const CodeStyleNode& style, const StyleTimeBase* known) {
     if (!StyleWithinLimits(style)) {
         return "counts: a count exceeds the library file's limits";
     }
@@ -479,18 +482,18 @@ std::string CheckStyleEncodable(const CodeStyleNode& style) {
     if (const std::optional<SourceError> fault = StructureFault(style)) {
         return fault->field + ": " + fault->reason;
     }
-    std::vector<std::int64_t> durations = CollectStyleDurations(style);
-    const std::int64_t unit = ComputeTimeUnit(durations, style, kTickRateKHz);
-    if (unit <= 0) {
+    const StyleTimeBase timeBase =
+        known != nullptr ? *known : ComputeStyleTimeBase(style, kTickRateKHz);
+    if (timeBase.unit <= 0) {
         return "carrier: the style gives no usable time unit";
     }
     StepScale scale;
-    scale.unitTicks = ComputeUnitTicks(unit, kTickRateKHz);
+    scale.unitTicks = timeBase.unitTicks;
     if (scale.unitTicks > kMaxUnitTicks) {
         return "carrier: a time unit of " + std::to_string(scale.unitTicks) +
                " ticks does not fit the key record (at most 256)";
     }
-    scale.multiplier = ComputeDurationMultiplier(durations).markMultiplier;
+    scale.multiplier = timeBase.multipliers.markMultiplier;
 
     for (std::size_t s = 0; s < style.symbolCount; ++s) {
         for (std::size_t i = 0; i < style.symbolShapes[s].count; ++i) {
@@ -588,6 +591,16 @@ std::string CheckStyleEncodable(const CodeStyleNode& style) {
         return "placeholder: a layout holds a placeholder but the style gives it no width";
     }
     return {};
+}
+
+}  // namespace
+
+std::string CheckStyleEncodable(const CodeStyleNode& style) {
+    return CheckEncodable(style, nullptr);
+}
+
+std::string CheckStyleEncodable(const CodeStyleNode& style, const StyleTimeBase& timeBase) {
+    return CheckEncodable(style, &timeBase);
 }
 
 CodeStyleSource CompileCodeStyleSource(std::string_view jsonText) {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codestyle/CarrierArithmetic.h"
 #include "codestyle/CodeStyleNode.h"
 
 namespace kv::codestyle {
@@ -39,5 +40,8 @@ CodeStyleSource CompileCodeStyleSource(std::string_view jsonText);
 // Why a style, as the encoder would use it, cannot produce a key record whose fields hold its
 // values; the empty text when it can. The reason names the field at fault.
 std::string CheckStyleEncodable(const CodeStyleNode& style);
+// The same with the style's time base worked out before (ComputeStyleTimeBase at the record's
+// tick rate).
+std::string CheckStyleEncodable(const CodeStyleNode& style, const StyleTimeBase& timeBase);
 
 }  // namespace kv::codestyle

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codestyle/CarrierArithmetic.h"
 #include "codestyle/CodeStyleNode.h"
 #include "encoder/DurationWindow.h"
 #include "encoder/EncoderState.h"
@@ -60,6 +61,11 @@ struct CompiledLibrary {
 };
 
 CompiledLibrary CompileLibrary(const codestyle::CodeStyleList& library);
+
+// The library of `style` alone, whose time base was worked out before (ComputeStyleTimeBase at
+// the record's tick rate): a style that is checked before it is tried needs it once.
+CompiledLibrary CompileLibrary(const codestyle::CodeStyleNode& style,
+                               const codestyle::StyleTimeBase& timeBase);
 
 // Whether a capture whose first frame begins with `first` (its value, -1 when it is no number or
 // the frame has no group) may fit the style at all.

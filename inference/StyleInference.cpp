@@ -17,6 +17,7 @@
 #include "codestyle/ReplayFidelity.h"
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
+#include "encoder/CompiledLibrary.h"
 #include "encoder/FrameDecoders.h"
 #include "encoder/LearnedCodeEncoder.h"
 #include "format/HexText.h"
@@ -906,13 +907,17 @@ Attempt TryCandidate(const Candidate& candidate, const Analysis& analysis,
     }
     style.repeatCount = static_cast<std::uint8_t>(plan->repeat);
 
-    if (const std::string reason = codestyle::CheckStyleEncodable(style); !reason.empty()) {
+    // The style's time base is worked out once, for the check and for the encoder.
+    const codestyle::StyleTimeBase timeBase =
+        codestyle::ComputeStyleTimeBase(style, format::kTickRateKHz);
+    if (const std::string reason = codestyle::CheckStyleEncodable(style, timeBase);
+        !reason.empty()) {
         attempt.reason = "the inferred style does not fit a key record: " + reason;
         attempt.retryWithLargerStep = true;
         return attempt;
     }
     Result<encoder::EncodedKey> encoded =
-        encoder::EncodeWithLibrary(body, keyCode, codestyle::CodeStyleList{style}, state);
+        encoder::EncodeWithLibrary(body, keyCode, encoder::CompileLibrary(style, timeBase), state);
     if (!encoded) {
         attempt.reason = "the encoder does not take the capture with the inferred style";
         attempt.retryWithLargerStep = true;
