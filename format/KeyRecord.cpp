@@ -73,11 +73,24 @@ void AppendHexOf(std::string& text, const Bytes& bytes) {
     }
 }
 
+// Two digits are read at once while no byte is half read, into a vector sized once for the most
+// bytes the text can hold: a record is read back for every replay, mostly as it was written.
 Result<Bytes> ToBytes(std::string_view text) {
-    Bytes bytes;
-    bytes.reserve(text.size() / 2);
+    Bytes bytes(text.size() / 2);
+    std::size_t count = 0;
     int high = -1;
-    for (const char c : text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (high == -1 && at + 1 < text.size()) {
+            const int first = HexDigitValue(text[at]);
+            const int second = HexDigitValue(text[at + 1]);
+            if ((first | second) >= 0) {
+                bytes[count++] = static_cast<std::uint8_t>(first * 16 + second);
+                at += 2;
+                continue;
+            }
+        }
+        const char c = text[at++];
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
             continue;
         }
@@ -89,13 +102,14 @@ Result<Bytes> ToBytes(std::string_view text) {
         if (high < 0) {
             high = digit;
         } else {
-            bytes.push_back(static_cast<std::uint8_t>(high * 16 + digit));
+            bytes[count++] = static_cast<std::uint8_t>(high * 16 + digit);
             high = -1;
         }
     }
     if (high != -1) {
         return Fail("a key record is hexadecimal text of whole bytes");
     }
+    bytes.resize(count);
     return bytes;
 }
 
