@@ -46,7 +46,8 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
     bool headOpen = true;  // no symbol letter yet in this frame
     while (!pattern.empty()) {
         const char c = pattern.front();
-        PatternItem item;
+        // Made in its place in the frame: most items are letters, which copying cost more than.
+        PatternItem& item = frame.items.emplace_back();
         item.offset = frameLength;
         std::size_t length = 1;
         if (IsSymbolLetter(c)) {
@@ -69,7 +70,6 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
             frame.markerTimes = MarkerTimes::Of(c, value);
         }
         item.length = static_cast<std::uint8_t>(length);
-        frame.items.push_back(item);
         frameLength += static_cast<std::uint32_t>(length);
         pattern.remove_prefix(length);
         if (item.kind == PatternItem::kMarker) {
