@@ -31,6 +31,7 @@ int FieldOf(TimingValue value, const FieldTables& fields) {
 // The symbol counts of a layout's data items, in order; the durations carry no data.
 std::vector<int> FieldsOf(const codestyle::FrameLayout& layout, const FieldTables& fields) {
     std::vector<int> counts;
+    counts.reserve(std::min<std::size_t>(layout.count, layout.values.size()));
     for (std::size_t i = 0; i < layout.count && i < layout.values.size(); ++i) {
         const TimingValue value = layout.values[i];
         if (!codestyle::IsDurationKind(value)) {
@@ -100,7 +101,9 @@ RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const Field
         return plan;
     }
     plan.applies = true;
+    // Every list is sized once for what it takes: a fill is planned for every style compiled.
     const std::size_t length = style.sequenceLength;
+    plan.elementLayouts.reserve(length);
     for (std::size_t i = 0; i < length; ++i) {
         plan.elementLayouts.push_back(static_cast<int>(
             codestyle::TimingMagnitude(style.sequence[i]) >> codestyle::kElementLayoutShift));
@@ -121,6 +124,7 @@ RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const Field
         }
         RepeatFillPlan::Fill& fill = plan.fills[layout];
         fill.possible = true;
+        fill.pieces.reserve(values.count);
         for (std::size_t v = 0; v < values.count; ++v) {
             const TimingValue value = values.values[v];
             if (codestyle::IsDurationKind(value)) {
