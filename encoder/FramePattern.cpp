@@ -1,5 +1,6 @@
 #include "encoder/FramePattern.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -92,6 +93,15 @@ bool AppendPattern(std::string& pattern, const CodeStyleNode& style, FieldTables
         }
         layoutTexts[l] = std::move(*text);
     }
+    // Sized once for the most the frames below can take, a marker and the longest layout each:
+    // a pattern is built for every style compiled.
+    std::size_t longestLayout = 0;
+    for (const std::string& text : layoutTexts) {
+        longestLayout = std::max(longestLayout, text.size());
+    }
+    constexpr std::size_t kMarkerLength = 5;
+    pattern.reserve(layoutTexts[0].size() +
+                    (kMarkerLength + longestLayout) * (style.sequenceLength + style.repeatCount));
     // The pattern always starts with layout 0; element 0 only says how the first frame ends
     // when it comes round again.
     pattern = layoutTexts[0];
