@@ -294,6 +294,11 @@ std::optional<FrameLayout> LayoutOfFrame(const CapturedFrame& frame,
     }
     FrameLayout layout;
     const std::size_t groupLimit = fourLevel ? 4 : 8;
+    // Sized once for the most the text can give: a letter per character; per 4-character token
+    // an item and a group closing the run before it, and a group per groupLimit letters. A
+    // layout is made of every frame for every candidate.
+    layout.letters.reserve(decoded.size());
+    layout.items.reserve(decoded.size() / 2 + decoded.size() / groupLimit + 1);
     std::size_t run = 0;
     const auto closeRun = [&] {
         while (run > 0) {
