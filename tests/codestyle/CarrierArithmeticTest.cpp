@@ -171,6 +171,8 @@ TEST(LargestCommonStep, Cases) {
         {{1000, 2000}, 255, 0.02, 255},  // 20 and 40 short of 4 and 8 steps
         {{1000, 2000}, 100, 0.0, 100},
         {{7, 11}, 255, 0.02, 1},
+        // 350 misses 121 and fits 119 only with its own tolerance of 7, not 121's of 2.
+        {{121, 350}, 255, 0.02, 119},
     };
     for (const StepCase& c : cases) {
         const Durations before = c.values;
