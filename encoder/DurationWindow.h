@@ -25,6 +25,9 @@ struct DurationWindow {
     bool Contains(std::int64_t x) const { return lo < x && x < hi; }
 };
 
+// The largest value a capture group (4 hexadecimal digits) holds.
+inline constexpr std::int32_t kLargestGroupValue = 0xFFFF;
+
 // A duration window as a capture group meets it. A group's value is -1 (no number) or 0 to
 // 0xFFFF, so the window keeps only the values of that range inside it, as the first and how many
 // follow, and one unsigned comparison tells whether a value lies inside: a value below the first
@@ -39,7 +42,7 @@ struct GroupWindow {
 
     static GroupWindow Of(DurationWindow window) {
         constexpr std::int64_t kLowest = -1;
-        constexpr std::int64_t kHighest = 0xFFFF;
+        constexpr std::int64_t kHighest = kLargestGroupValue;
         if (window.lo >= kHighest || window.hi <= kLowest) {
             return {};
         }

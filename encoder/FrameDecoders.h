@@ -141,7 +141,7 @@ class DecoderOutput {
             return true;
         }
         characters_ += 4;
-        if (value > 0xFFFF) {
+        if (value > static_cast<std::uint64_t>(kLargestGroupValue)) {
             match_ = Match::kIrregular;
             return false;
         }
@@ -209,12 +209,12 @@ class DecoderOutput {
 bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
                          const SymbolTimingTable& table);
 
-// Which decoders' output certainly begins with a copy of the frame rest's first group, a
-// whole group that reads as `first` and is neither mark: so it does when no symbol can begin
-// with that duration, and every attempt fails on it. When the copy then mismatches the pattern
-// (CopyMismatches), the decoder need not run: a style that does not fit a capture mostly fails
-// this way, and deciding it costs a few windows instead of setting a decoder up.
-// The decoders that do, as a set of DecoderBit.
+// The decoders, as a set of DecoderBit, whose output certainly begins with a copy of the frame
+// rest's first group, a whole group that reads as `first` and is neither mark: so it does when
+// no symbol can begin with that duration, and every attempt fails on it. When the copy then
+// mismatches the pattern (CopyMismatches), the decoder need not run: a style that does not fit a
+// capture mostly fails this way, and deciding it costs a few windows instead of setting a decoder
+// up.
 unsigned DecodersCopyingFirstDuration(std::int32_t first, const SymbolTimingTable& table);
 
 // Whether an output that begins with a copy of a duration of `first` mismatches the items of

@@ -7,6 +7,7 @@
 
 #include "codestyle/TimingValue.h"
 #include "encoder/HexGroup.h"
+#include "encoder/PatternLetters.h"
 
 namespace kv::encoder {
 
@@ -99,9 +100,8 @@ bool AppendPattern(std::string& pattern, const CodeStyleNode& style, FieldTables
     for (const std::string& text : layoutTexts) {
         longestLayout = std::max(longestLayout, text.size());
     }
-    constexpr std::size_t kMarkerLength = 5;
-    pattern.reserve(layoutTexts[0].size() +
-                    (kMarkerLength + longestLayout) * (style.sequenceLength + style.repeatCount));
+    pattern.reserve(layoutTexts[0].size() + (kTimingMarkerLength + longestLayout) *
+                                                (style.sequenceLength + style.repeatCount));
     // The pattern always starts with layout 0; element 0 only says how the first frame ends
     // when it comes round again.
     pattern = layoutTexts[0];

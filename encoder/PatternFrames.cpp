@@ -54,7 +54,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
             item.kind = PatternItem::kLetter;
             headOpen = false;
         } else if (!IsTimingMarker(c)) {
-            length = Front(pattern, 4).size();
+            length = Front(pattern, kDurationTokenLength).size();
             item = PatternItem::Token(ReadHexGroup(pattern));
             item.offset = frameLength;
             if (headOpen && frame.headTokens < kMaxHeadTokens) {
@@ -62,7 +62,7 @@ std::vector<PatternFrame> CutPatternFrames(std::string_view pattern) {
                 frame.headFitsItself = frame.headFitsItself && item.readable && item.value > 0;
             }
         } else {
-            length = Front(pattern, 5).size();
+            length = Front(pattern, kTimingMarkerLength).size();
             const auto value = ReadHexGroup(pattern.substr(1));
             item.kind = PatternItem::kMarker;
             item.readable = value.has_value();

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace kv::encoder {
+
+// The lengths of a frame pattern's other items: a duration token is 4 characters, a timing
+// marker its letter and 4 digits.
+inline constexpr std::size_t kDurationTokenLength = 4;
+inline constexpr std::size_t kTimingMarkerLength = 5;
 
 // What SymbolLetterIndex answers for every text that is not a symbol letter.
 inline constexpr int kNotASymbolLetter = 10;

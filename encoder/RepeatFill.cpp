@@ -12,9 +12,6 @@ namespace {
 
 using codestyle::TimingValue;
 
-constexpr std::size_t kTokenLength = 4;
-constexpr std::size_t kMarkerLength = 5;
-
 // The symbol count of a data item (a value that is no duration).
 int FieldOf(TimingValue value, const FieldTables& fields) {
     const auto m = static_cast<std::int64_t>(codestyle::TimingMagnitude(value));
@@ -58,7 +55,7 @@ std::string FirstFrameLetters(std::string_view merged) {
         } else if (IsTimingMarker(c)) {
             break;
         } else {
-            i += kTokenLength;
+            i += kDurationTokenLength;
         }
     }
     return letters;
@@ -80,10 +77,10 @@ MergedFrames ReadMerged(std::string_view merged) {
             }
             ++read.frames;
             frameOpen = false;
-            i += kMarkerLength;
+            i += kTimingMarkerLength;
         } else {
             frameOpen = true;
-            i += kTokenLength;
+            i += kDurationTokenLength;
         }
     }
     if (frameOpen) {

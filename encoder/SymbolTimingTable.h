@@ -103,7 +103,8 @@ class SymbolTimingTable {
     void SetCellAt(int slot, const SymbolCell& cell) {
         cells_[static_cast<std::size_t>(slot)] = cell;
         const std::uint32_t bit = 1U << slot;
-        longEntries_ = cell.magnitude > kLongestGroup ? longEntries_ | bit : longEntries_ & ~bit;
+        longEntries_ =
+            cell.magnitude > kLargestGroupValue ? longEntries_ | bit : longEntries_ & ~bit;
     }
 
     // Whether an entry of the first `symbols` symbols, within their first `durations`, is longer
@@ -127,10 +128,8 @@ class SymbolTimingTable {
         return count < 0 ? 0 : (count > limit ? limit : count);
     }
 
-    static constexpr std::int64_t kLongestGroup = 0xFFFF;
-
     std::array<SymbolCell, kCells> cells_{};
-    std::uint32_t longEntries_ = 0;  // bit = slot: the entries longer than kLongestGroup
+    std::uint32_t longEntries_ = 0;  // bit = slot: the entries longer than kLargestGroupValue
 };
 
 }  // namespace kv::encoder
