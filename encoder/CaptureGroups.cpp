@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "encoder/CaptureScan.h"
 #include "encoder/FrameTiming.h"
 #include "format/HexText.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kv::encoder {
 
@@ -101,6 +106,81 @@ int MarkWithin(std::uint64_t window, std::uint32_t mark) {
     }
     return 4;
 }
+
+#if defined(__SSE2__)
+inline __m128i Load16(const char* text) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+}
+
+// Stores 4 groups read as durations, 12 bytes each: the characters of `chars`, length 4 and no
+// mark (the padding zero), and the values of `values`, with three stores of 16 bytes.
+void StoreFourDurations(__m128i chars, __m128i values, Group* groups) {
+    static_assert(sizeof(Group) == 12 && offsetof(Group, text) == 0 &&
+                  offsetof(Group, length) == 4 && offsetof(Group, mark) == 5 &&
+                  offsetof(Group, value) == 8 && Group::kNone == 0);
+    const __m128 lengths = _mm_castsi128_ps(_mm_set1_epi32(4));
+    const __m128 texts = _mm_castsi128_ps(chars);
+    const __m128 read = _mm_castsi128_ps(values);
+    // Two words from each of two interleavings, with the shuffles for floats, as the ones for
+    // integers take one source: [text0 length value0 text1], [length value1 text2 length],
+    // [value2 text3 length value3].
+    const __m128 first = _mm_shuffle_ps(_mm_unpacklo_ps(texts, lengths),
+                                        _mm_unpacklo_ps(read, texts), _MM_SHUFFLE(3, 0, 1, 0));
+    const __m128 second = _mm_shuffle_ps(_mm_unpacklo_ps(lengths, read),
+                                         _mm_unpackhi_ps(texts, lengths), _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 third = _mm_shuffle_ps(_mm_unpackhi_ps(read, texts),
+                                        _mm_unpackhi_ps(lengths, read), _MM_SHUFFLE(3, 2, 3, 0));
+    auto* bytes = reinterpret_cast<__m128i*>(groups);
+    _mm_storeu_si128(bytes, _mm_castps_si128(first));
+    _mm_storeu_si128(bytes + 1, _mm_castps_si128(second));
+    _mm_storeu_si128(bytes + 2, _mm_castps_si128(third));
+}
+
+// Reads the 4 groups of the 16 characters at `text` as durations at once, when neither mark can
+// start at one of them; false, with nothing written, when one may. The 19 characters from
+// `text` must be there. Most of a frame is durations, and reading 4 at a time makes cutting a
+// capture a fraction of what reading group by group costs.
+bool ReadFourDurations(const char* text, Group* groups, std::int32_t& values) {
+    // Both marks have an upper-case "E" at two places two apart: at p and p + 2 for p from 0 to
+    // 16 when a mark starts at one of the 16 places.
+    const __m128i e = _mm_set1_epi8('E');
+    const __m128i chars = Load16(text);
+    const __m128i pairsFrom0 =
+        _mm_and_si128(_mm_cmpeq_epi8(chars, e), _mm_cmpeq_epi8(Load16(text + 2), e));
+    const __m128i pairsFrom1 =
+        _mm_and_si128(_mm_cmpeq_epi8(Load16(text + 1), e), _mm_cmpeq_epi8(Load16(text + 3), e));
+    if (_mm_movemask_epi8(_mm_or_si128(pairsFrom0, pairsFrom1)) != 0) {
+        return false;
+    }
+    // Each character's digit value, in either letter case; unsigned "at most" is a minimum
+    // that leaves the value as it is.
+    const __m128i fromZero = _mm_sub_epi8(chars, _mm_set1_epi8('0'));
+    const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(fromZero, _mm_set1_epi8(9)), fromZero);
+    const __m128i fromA =
+        _mm_sub_epi8(_mm_or_si128(chars, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    const __m128i isLetter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(5)), fromA);
+    const __m128i nibbles =
+        _mm_or_si128(_mm_and_si128(isDigit, fromZero),
+                     _mm_and_si128(isLetter, _mm_add_epi8(fromA, _mm_set1_epi8(10))));
+    // Two digits to a byte, the first the high one: in memory order the first is the low byte
+    // of each 16-bit lane. Then two bytes to a group's value, the first the high one.
+    const __m128i bytes =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(nibbles, 4), _mm_set1_epi16(0xF0)),
+                     _mm_srli_epi16(nibbles, 8));
+    const __m128i words = _mm_madd_epi16(bytes, _mm_set1_epi32(0x00010100));
+    // A group with a character that is no digit is -1, all ones.
+    const __m128i allDigits = _mm_cmpeq_epi32(_mm_or_si128(isDigit, isLetter), _mm_set1_epi32(-1));
+    const __m128i read = _mm_or_si128(words, _mm_andnot_si128(allDigits, _mm_set1_epi32(-1)));
+    StoreFourDurations(chars, read, groups);
+    // Some group is no number when a value's sign is set.
+    values |= _mm_movemask_ps(_mm_castsi128_ps(read)) != 0 ? -1 : 0;
+    return true;
+}
+#else
+bool ReadFourDurations(const char*, Group*, std::int32_t&) {
+    return false;
+}
+#endif
 
 }  // namespace
 
@@ -210,6 +290,12 @@ void CaptureFrames::CutFrame() {
         // Counted in a local: the group writes are character stores, which may alias a member.
         Group* group = groups_.data() + groupCount_;
         for (; at + 8 <= size; at += 4) {
+            // Then group by group where a mark may be near, or the text runs out.
+            if (at + 20 <= size && ReadFourDurations(text + at, group, values)) {
+                group += 4;
+                at += 12;
+                continue;
+            }
             std::uint64_t window = 0;
             std::memcpy(&window, text + at, 8);
             const auto word = static_cast<std::uint32_t>(window);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,74 @@ INSTANTIATE_TEST_SUITE_P(
         FramesCase{"TerminatorInTail", "232811EDED", {"232811EDED"}, {false}},
         FramesCase{"Empty", "", {""}, {false}}),
     kv::test::CaseName());
+
+// A body cut as its text reads: frames up to the first "EDED" left, or the next 3 characters;
+// each frame's groups 4 characters at a time; its gap group where "FEFE" first stands in it.
+struct TextCut {
+    std::string text;
+    std::vector<Group> groups;
+    std::size_t gapGroupAt;
+};
+
+std::vector<TextCut> CutAsText(std::string_view body) {
+    std::vector<TextCut> frames;
+    do {
+        const std::size_t terminator = body.find("EDED");
+        const std::size_t end = terminator == std::string_view::npos
+                                    ? std::min<std::size_t>(3, body.size())
+                                    : terminator + 4;
+        TextCut frame{std::string(body.substr(0, end)), {}, body.substr(0, end).find("FEFE")};
+        for (std::size_t at = 0; at < end; at += 4) {
+            frame.groups.push_back(
+                Group::Read(body.substr(at, std::min<std::size_t>(4, end - at))));
+        }
+        frames.push_back(std::move(frame));
+        body.remove_prefix(end);
+    } while (!body.empty());
+    return frames;
+}
+
+// Bodies of durations with marks, lone "E"s and "D"s, lower-case marks and characters that are
+// no digits at every place in a group, long enough to be read several groups at a time: the cut
+// reads the same groups and finds the same frames as the text does.
+TEST(CaptureFramesRandom, CutAsTheTextReads) {
+    // Besides the characters next to the digits and the letters that are digits.
+    static constexpr std::array<std::string_view, 20> kPieces = {
+        "2328", "0230", "0690", "FEFE", "EDED", "E", "D", "F", "0", "0E0E",
+        "fefe", "eded", "af9A", "\x80", "/",    ":", "@", "G", "`", "g"};
+    std::mt19937 engine(20261213);
+    const auto uniform = [&](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(engine);
+    };
+    CaptureFrames capture;
+    for (int round = 0; round < 20000; ++round) {
+        std::string body;
+        for (int piece = uniform(0, 48); piece > 0; --piece) {
+            body += kPieces[static_cast<std::size_t>(uniform(0, kPieces.size() - 1))];
+        }
+        capture.Reset(body);
+        const std::vector<TextCut> expected = CutAsText(body);
+        std::size_t index = 0;
+        for (; const CaptureFrame* frame = capture.Frame(index); ++index) {
+            ASSERT_LT(index, expected.size()) << body;
+            const TextCut& cut = expected[index];
+            ASSERT_EQ(frame->text, cut.text) << body;
+            ASSERT_EQ(frame->gapGroupAt, cut.gapGroupAt) << body;
+            ASSERT_EQ(frame->hasGapGroup, cut.gapGroupAt != std::string::npos) << body;
+            ASSERT_EQ(frame->groupCount, cut.groups.size()) << body;
+            const Group* groups = capture.Groups(*frame);
+            for (std::size_t g = 0; g < cut.groups.size(); ++g) {
+                ASSERT_EQ(groups[g].Text(), cut.groups[g].Text()) << body << " group " << g;
+                ASSERT_EQ(groups[g].value, cut.groups[g].value) << body << " group " << g;
+                ASSERT_EQ(groups[g].mark, cut.groups[g].mark) << body << " group " << g;
+            }
+            const LeadingDurations walked = WalkLeadingDurations(groups, frame->groupCount);
+            ASSERT_EQ(capture.Leading(*frame).count, walked.count) << body;
+            ASSERT_EQ(capture.Leading(*frame).gapFollows, walked.gapFollows) << body;
+        }
+        ASSERT_EQ(index, expected.size()) << body;
+    }
+}
 
 // Every pair of characters, in either half of a group: a value only when both are hexadecimal
 // digits, in either letter case.
