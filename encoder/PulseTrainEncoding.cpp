@@ -94,6 +94,8 @@ class MergedCursor {
         return taken;
     }
 
+    void Pass(std::size_t count) { rest_ = DropFront(rest_, count); }
+
     // Moves past the timing marker that ends the current frame and its 4 digits; without one,
     // past the next 4 characters. The nearest marker of either letter ends the frame: looking
     // for an "h" first would, in a style that mixes gap and period elements, jump over whole
@@ -153,11 +155,18 @@ class SecondPartPlanner {
         return CloseList(countAt, values.count);
     }
 
-    void SkipFrameMarker() { plan_.steps.push_back({Step::kSkipMarker, 0, 0}); }
+    void SkipFrameMarker() {
+        plan_.steps.push_back({Step::kSkipMarker, passed_, 0, 0});
+        passed_ = 0;
+    }
 
     SecondPartPlan Finish() {
         if (offsets_.size() + lists_.size() > kMaxByte) {
             return {};
+        }
+        // The markers behind the last group only move over text no group reads.
+        while (!plan_.steps.empty() && plan_.steps.back().kind != Step::kGroup) {
+            plan_.steps.pop_back();
         }
         plan_.fits = true;
         plan_.fourLevel = levels_.fourLevel;
@@ -286,11 +295,13 @@ class SecondPartPlanner {
     // byte stands in front of its items.
     void PlanGroup(std::size_t letters) {
         const std::size_t at = lists_.size();
-        plan_.steps.push_back({Step::kGroup, letters, static_cast<std::uint32_t>(at)});
+        plan_.steps.push_back({Step::kGroup, passed_, letters, static_cast<std::uint32_t>(at)});
+        passed_ = 0;
         lists_.push_back(0);
         lists_.push_back(0);
     }
-    void Skip(std::size_t letters) { plan_.steps.push_back({Step::kSkip, letters, 0}); }
+    // Characters passed over are taken with the next step, one move instead of a step each.
+    void Skip(std::size_t letters) { passed_ += letters; }
 
     // A list's items are written behind its count byte, which is known once they are.
     std::size_t OpenList() {
@@ -312,6 +323,7 @@ class SecondPartPlanner {
     Levels levels_;
     std::vector<std::uint8_t> offsets_;
     std::vector<std::uint8_t> lists_;
+    std::size_t passed_ = 0;  // characters passed over since the last step
     SecondPartPlan plan_;
 };
 
@@ -365,10 +377,8 @@ bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, cha
     const Levels levels{plan.fourLevel};
     MergedCursor merged(mergedText);
     for (const Step& step : plan.steps) {
+        merged.Pass(step.passed);
         switch (step.kind) {
-            case Step::kSkip:
-                merged.Take(step.letters);
-                break;
             case Step::kSkipMarker:
                 merged.SkipFrameMarker();
                 break;
