@@ -90,6 +90,37 @@ MergedFrames ReadMerged(std::string_view merged) {
     return read;
 }
 
+bool Fillable(const RepeatFillPlan& plan, int layout) {
+    return static_cast<std::size_t>(layout) < plan.fills.size() &&
+           plan.fills[static_cast<std::size_t>(layout)].possible;
+}
+
+// Where the filling of a text of `frames` frames starts: the first element past them whose
+// layout is not written yet (`element`, the sequence's length when none is or its layout cannot
+// be filled), and the highest layout the frames wrote.
+struct FillStart {
+    std::size_t element = 0;
+    int written = -1;
+};
+
+FillStart FillStartAfter(const RepeatFillPlan& plan, std::size_t frames) {
+    const std::size_t length = plan.elementLayouts.size();
+    FillStart start;
+    for (std::size_t i = 0; i < frames && i < length; ++i) {
+        start.written = std::max(start.written, plan.elementLayouts[i]);
+    }
+    // Only a layout not written yet can be filled, and the first such element that cannot be
+    // ends the filling: when that is the first one, the text stays as it is.
+    start.element = frames;
+    while (start.element < length && plan.elementLayouts[start.element] <= start.written) {
+        ++start.element;
+    }
+    if (start.element < length && !Fillable(plan, plan.elementLayouts[start.element])) {
+        start.element = length;
+    }
+    return start;
+}
+
 }  // namespace
 
 RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const FieldTables& fields) {
@@ -135,6 +166,15 @@ RepeatFillPlan PlanRepeatFill(const codestyle::CodeStyleNode& style, const Field
                 {{}, static_cast<std::size_t>(std::max(0, FieldOf(value, fields)))});
         }
     }
+    // Most styles fill after no number of frames a text can hold (at least one: an empty text is
+    // left alone), as their repeats send the first layout again or carry none of its data: their
+    // captures' texts are not read at all.
+    bool fillsAfterSomeFrames = false;
+    for (std::size_t frames = 1; frames < length; ++frames) {
+        fillsAfterSomeFrames =
+            fillsAfterSomeFrames || FillStartAfter(plan, frames).element < length;
+    }
+    plan.applies = fillsAfterSomeFrames;
     return plan;
 }
 
@@ -147,23 +187,11 @@ void FillRepeatInPlace(const RepeatFillPlan& plan, std::string& merged) {
     if (read.frames >= length) {
         return;
     }
-    int written = -1;
-    for (std::size_t i = 0; i < read.frames; ++i) {
-        written = std::max(written, plan.elementLayouts[i]);
-    }
-    // Only a layout not written yet can be filled, and the first such element that cannot be
-    // ends the filling: when that is the first one, the text stays as it is.
-    const auto fillable = [&plan](int layout) {
-        return static_cast<std::size_t>(layout) < plan.fills.size() &&
-               plan.fills[static_cast<std::size_t>(layout)].possible;
-    };
-    std::size_t next = read.frames;
-    while (next < length && plan.elementLayouts[next] <= written) {
-        ++next;
-    }
-    if (next == length || !fillable(plan.elementLayouts[next])) {
+    const FillStart start = FillStartAfter(plan, read.frames);
+    if (start.element == length) {
         return;
     }
+    int written = start.written;
     const std::string firstLetters = FirstFrameLetters(merged);
     const std::string marker = std::string(1, read.marker) + "0000";
     std::string filled = merged;
@@ -176,7 +204,7 @@ void FillRepeatInPlace(const RepeatFillPlan& plan, std::string& merged) {
             filled += marker;  // a layout already written: the encoder passes its frame over
             continue;
         }
-        if (!fillable(layout)) {
+        if (!Fillable(plan, layout)) {
             break;
         }
         std::size_t letter = 0;

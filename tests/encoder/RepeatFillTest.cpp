@@ -28,7 +28,13 @@ constexpr const char* kStyles = R"({ "styles": [
     "symbols": [ [615, -515], [615, -1635] ],
     "layouts": [ [9100, -4440, {"group": 8}, {"group": 8}, {"group": 8}, {"group": 8}, 615],
                  [9100, -2220, 615] ],
-    "sequence": [ {"layout": 0}, {"layout": 1, "period": 108} ], "repeat": 1 } ] })";
+    "sequence": [ {"layout": 0}, {"layout": 1, "period": 108} ], "repeat": 1 },
+  { "name": "JVC behind bare frame", "carrier": { "frequency": 38000, "divisor": 3, "byteA": 1 },
+    "symbols": [ [547, -510], [547, -1563] ],
+    "layouts": [ [8450, -4220, {"group": 8}, {"group": 8}, 547], [8450, -2110, 547],
+                 [{"group": 8}, {"group": 8}, 547] ],
+    "sequence": [ {"layout": 0}, {"layout": 1, "gap": 21}, {"layout": 2, "gap": 21} ],
+    "repeat": 1 } ] })";
 
 // One frame of `bits` (least significant first) after a leader, then the made-up end of a
 // single-frame capture.
@@ -89,6 +95,30 @@ TEST(RepeatFill, ARepeatWithoutDataIsLeftAlone) {
         std::string(32, 'u') + "0267t0015";
     EXPECT_EQ(FillRepeatFromFirstFrame(nec, merged, fields), merged);
     EXPECT_TRUE(Groups(Encoded(body, nec).lists[1]).empty());
+}
+
+// A repeat is filled only once the frames before it are all in the text: behind a frame without
+// data that the capture did not reach, the text stays as it is.
+TEST(RepeatFill, ARepeatBehindAFrameWithoutDataIsFilledOnlyWhenThatFrameWasCaptured) {
+    const auto styles = codestyle::CompileCodeStyleSource(kStyles);
+    ASSERT_EQ(styles.error, "");
+    const codestyle::CodeStyleNode& style = styles.entries[3].style;
+    const std::string letters = "uvuvvuvuvvuuvuvv";
+    const std::string first = "21021084" + letters + "0223t0015";
+    const std::string bare = "210208420223t0015";
+    struct Case {
+        const char* name;
+        std::string merged;
+        std::string filled;
+    };
+    const Case cases[] = {
+        {"first_frame_only", first, first},
+        {"bare_frame_captured", first + bare, first + bare + letters + "0223t0000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FillRepeatFromFirstFrame(style, c.merged, FieldTables{}), c.filled);
+    }
 }
 
 }  // namespace
