@@ -1,8 +1,10 @@
 #include "encoder/PulseTrainEncoding.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -41,7 +43,35 @@ GroupItem FourLevelGroup(std::string_view letters) {
     return {kFourLevelGroupBase + static_cast<int>(letters.size()), value};
 }
 
+// The value of a group whose first eight letters are all "u" or "v", as most two-level groups
+// are, read in one 64-bit word instead of letter by letter; none for other groups, and where the
+// first letter does not land in the word's lowest byte.
+std::optional<int> EightPlainTwoLevelLetters(std::string_view letters) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return std::nullopt;
+    } else {
+        constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+        if (letters.size() < 8) {
+            return std::nullopt;
+        }
+        std::uint64_t word = 0;
+        std::memcpy(&word, letters.data(), 8);
+        // "u" (0x75) turns into 0 and "v" (0x76) into 3: any other byte has a bit above the
+        // lowest two set, or its lowest two bits differ.
+        const std::uint64_t bits = word ^ (0x75 * kEveryByte);
+        if ((bits & ~(3 * kEveryByte)) != 0 || ((bits ^ (bits >> 1)) & kEveryByte) != 0) {
+            return std::nullopt;
+        }
+        // Byte i's lowest bit moves to bit 63 - i, and no two products overlap: the top byte is
+        // the value, the first letter its most significant bit.
+        return static_cast<int>(((bits & kEveryByte) * 0x8040201008040201) >> 56);
+    }
+}
+
 GroupItem TwoLevelGroup(std::string_view letters) {
+    if (const std::optional<int> value = EightPlainTwoLevelLetters(letters)) {
+        return {kTwoLevelGroupBase + static_cast<int>(letters.size()), *value};
+    }
     int value = 0;
     for (std::size_t i = 0; i < 8; ++i) {
         // Letters past the value's eight bits, and missing ones, weigh nothing.

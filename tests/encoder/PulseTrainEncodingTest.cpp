@@ -254,6 +254,10 @@ TEST(PackSymbols, Cases) {
         {"uuuuuuux", "5700", "4703"},   // an "x" in the last bit still fits two-level
         {"u?vx", "5307", ""},           // a non-letter counts 0 four-level and 10 two-level
         {"uuuuuuuuv", "5800", "4800"},  // the ninth letter is counted but not stored
+        {"vvvvvvvv", "5755", "47FF"},
+        {"vuvuvuvw", "5744", "47AC"},    // a "w" in the last bit weighs 2
+        {"vvvvvvvt", "5755", ""},        // a non-letter among eight: 254 + 10
+        {"uvuvuvuvwx", "5911", "4955"},  // letters past the eighth weigh nothing
         {"uuuuuuuuuuuuuuuu", "5F00", "4F00"},
         {"uuuuuuuuuuuuuuuuu", "", ""},
     };
