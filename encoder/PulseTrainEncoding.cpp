@@ -44,21 +44,29 @@ GroupItem FourLevelGroup(std::string_view letters) {
 }
 
 // The value of a group whose first eight letters are all "u" or "v", as most two-level groups
-// are, read in one 64-bit word instead of letter by letter; none for other groups, and where the
+// are, read in one 64-bit word instead of letter by letter. `readable` is the text from the
+// group's first letter on, the group's letters and what follows them: a shorter group is read
+// from it too, with the bytes past its letters taken as "u", which weighs nothing as a missing
+// letter does. None for other groups, where fewer than eight bytes are readable, and where the
 // first letter does not land in the word's lowest byte.
-std::optional<int> EightPlainTwoLevelLetters(std::string_view letters) {
+std::optional<int> PlainTwoLevelValue(std::string_view letters, std::string_view readable) {
     if constexpr (std::endian::native != std::endian::little) {
         return std::nullopt;
     } else {
         constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-        if (letters.size() < 8) {
+        constexpr std::uint64_t kAllU = 0x75 * kEveryByte;
+        if (readable.size() < 8) {
             return std::nullopt;
         }
         std::uint64_t word = 0;
-        std::memcpy(&word, letters.data(), 8);
+        std::memcpy(&word, readable.data(), 8);
+        if (letters.size() < 8) {
+            const std::uint64_t own = (std::uint64_t{1} << (8 * letters.size())) - 1;
+            word = (word & own) | (kAllU & ~own);
+        }
         // "u" (0x75) turns into 0 and "v" (0x76) into 3: any other byte has a bit above the
         // lowest two set, or its lowest two bits differ.
-        const std::uint64_t bits = word ^ (0x75 * kEveryByte);
+        const std::uint64_t bits = word ^ kAllU;
         if ((bits & ~(3 * kEveryByte)) != 0 || ((bits ^ (bits >> 1)) & kEveryByte) != 0) {
             return std::nullopt;
         }
@@ -68,8 +76,9 @@ std::optional<int> EightPlainTwoLevelLetters(std::string_view letters) {
     }
 }
 
-GroupItem TwoLevelGroup(std::string_view letters) {
-    if (const std::optional<int> value = EightPlainTwoLevelLetters(letters)) {
+// `readable` as above.
+GroupItem TwoLevelGroup(std::string_view letters, std::string_view readable) {
+    if (const std::optional<int> value = PlainTwoLevelValue(letters, readable)) {
         return {kTwoLevelGroupBase + static_cast<int>(letters.size()), *value};
     }
     int value = 0;
@@ -99,8 +108,9 @@ std::string GroupText(const GroupItem& item, std::size_t letters) {
 struct Levels {
     bool fourLevel;
 
-    GroupItem Group(std::string_view letters) const {
-        return fourLevel ? FourLevelGroup(letters) : TwoLevelGroup(letters);
+    // `readable`: the text from the group's first letter on, at least its letters.
+    GroupItem Group(std::string_view letters, std::string_view readable) const {
+        return fourLevel ? FourLevelGroup(letters) : TwoLevelGroup(letters, readable);
     }
 
     // The letter a fixed group's digit stands for; none for a digit the encoding cannot send.
@@ -125,6 +135,8 @@ class MergedCursor {
     }
 
     void Pass(std::size_t count) { rest_ = DropFront(rest_, count); }
+
+    std::string_view Rest() const { return rest_; }
 
     // Moves past the timing marker that ends the current frame and its 4 digits; without one,
     // past the next 4 characters. The nearest marker of either letter ends the frame: looking
@@ -253,7 +265,7 @@ class SecondPartPlanner {
         const std::int64_t y = codestyle::TimingToDuration(value, style_);
         if (codestyle::IsSymbolGroupKind(value)) {
             const std::string letters = FixedLetters(y);
-            const GroupItem group = levels_.Group(letters);
+            const GroupItem group = levels_.Group(letters, letters);
             if (!GroupFits(group, letters.size())) {
                 return false;
             }
@@ -413,8 +425,9 @@ bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, cha
                 merged.SkipFrameMarker();
                 break;
             case Step::kGroup: {
+                const std::string_view readable = merged.Rest();
                 const std::string_view letters = merged.Take(step.letters);
-                const GroupItem group = levels.Group(letters);
+                const GroupItem group = levels.Group(letters, readable);
                 if (!GroupFits(group, letters.size())) {
                     return false;
                 }
@@ -462,7 +475,7 @@ std::string PackFourLevelSymbols(std::string_view letters) {
 }
 
 std::string PackTwoLevelSymbols(std::string_view letters) {
-    return GroupText(TwoLevelGroup(letters), letters.size());
+    return GroupText(TwoLevelGroup(letters, letters), letters.size());
 }
 
 }  // namespace kv::encoder

@@ -114,6 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
         SecondPartCase{"nec_four_level", testsupport::NecLikeStyle, Encoding::kFourLevel,
                        kNecMerged, "02 0A 05 CF 87 57 11 57 44 C0 03 CF 83 C0"},
         // Durations beyond 64 steps take extension bytes, each counted as an item.
+        // Groups of fewer than eight letters, the letters behind each another group's.
+        SecondPartCase{"short_groups_side_by_side",
+                       [] {
+                           return StyleOf({{SymbolGroupValue(5, 0), SymbolGroupValue(7, 0),
+                                            MarkValue(56000)}});
+                       },
+                       Encoding::kTwoLevel, "uvuvvvvvvvvv0230t0028", "01 03 44 58 46 FE C0"},
         SecondPartCase{"mark_of_72_steps", [] { return StyleOf({{MarkOfSteps(72)}}); },
                        Encoding::kTwoLevel, "0000", "01 02 FF C7"},
         SecondPartCase{"mark_of_65_steps", [] { return StyleOf({{MarkOfSteps(65)}}); },
