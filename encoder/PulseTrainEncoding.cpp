@@ -76,8 +76,9 @@ std::optional<int> PlainTwoLevelValue(std::string_view letters, std::string_view
     }
 }
 
-// `readable` as above.
-GroupItem TwoLevelGroup(std::string_view letters, std::string_view readable) {
+// `readable` as above. Inline: it runs for every group of every record written, and its call
+// cost about as much as its reading of the letters.
+inline GroupItem TwoLevelGroup(std::string_view letters, std::string_view readable) {
     if (const std::optional<int> value = PlainTwoLevelValue(letters, readable)) {
         return {kTwoLevelGroupBase + static_cast<int>(letters.size()), *value};
     }
