@@ -6,6 +6,7 @@
 
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
+#include "encoder/HexGroup.h"
 #include "encoder/PulseTrainEncoding.h"
 #include "format/HexText.h"
 #include "format/ItemCode.h"
@@ -172,9 +173,7 @@ bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedTex
         return false;
     }
     record = plan.text;
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    record[kKeyCodeDigitAt] = kDigits[keyCode >> 4];
-    record[kKeyCodeDigitAt + 1] = kDigits[keyCode & 0xF];
+    WriteHexByte(record.data() + kKeyCodeDigitAt, static_cast<std::uint8_t>(keyCode));
     return FillSecondPart(plan.secondPart, mergedText, record.data() + plan.secondPartAt);
 }
 

@@ -416,7 +416,6 @@ SecondPartPlan PlanSecondPart(const CodeStyleNode& style, const EncoderState& st
 }
 
 bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, char* hex) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     const Levels levels{plan.fourLevel};
     MergedCursor merged(mergedText);
     for (const Step& step : plan.steps) {
@@ -433,10 +432,8 @@ bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, cha
                     return false;
                 }
                 char* digits = hex + 2 * std::size_t{step.at};
-                digits[0] = kDigits[(group.countByte >> 4) & 0xF];
-                digits[1] = kDigits[group.countByte & 0xF];
-                digits[2] = kDigits[group.value >> 4];
-                digits[3] = kDigits[group.value & 0xF];
+                WriteHexByte(digits, static_cast<std::uint8_t>(group.countByte));
+                WriteHexByte(digits + 2, static_cast<std::uint8_t>(group.value));
                 break;
             }
         }
