@@ -98,7 +98,10 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
         state.unitTicks = style.unitTicks;
         state.markMultiplier = style.markMultiplier;
         state.spaceMultiplier = style.spaceMultiplier;
-        FillRepeatInPlace(style.repeatFill, state.merged);
+        // Most styles fill no repeat, and calling the fill cost more than asking the plan.
+        if (style.repeatFill.applies) {
+            FillRepeatInPlace(style.repeatFill, state.merged);
+        }
         if (WritePlannedKeyRecord(style.record, state.merged, keyCode, record)) {
             return EncodedKey{std::move(record), static_cast<int>(index), style.node.name};
         }
