@@ -81,8 +81,9 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
     const std::int32_t firstGroup =
         firstFrame.groupCount > 0 ? state.buffers.capture.Groups(firstFrame)->value : -1;
     std::string record;
-    for (std::size_t index = 0; index < library.styles.size(); ++index) {
-        const CompiledStyle& style = library.styles[index];
+    // A range loop reads the list's end once; an index loop reads its size again after every
+    // style tried, since for all the compiler knows the scan might change the list.
+    for (const CompiledStyle& style : library.styles) {
         // The cheap refusals first, the one that refuses most styles first of all; a scan
         // changes nothing but its buffers, so which of them refuses a style does not matter. Nor
         // does refusing a style whose record never fits before its scan: the table a later style
@@ -103,7 +104,8 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
             FillRepeatInPlace(style.repeatFill, state.merged);
         }
         if (WritePlannedKeyRecord(style.record, state.merged, keyCode, record)) {
-            return EncodedKey{std::move(record), static_cast<int>(index), style.node.name};
+            const auto index = static_cast<int>(&style - library.styles.data());
+            return EncodedKey{std::move(record), index, style.node.name};
         }
     }
     const CompiledStyle& last = library.styles.back();
