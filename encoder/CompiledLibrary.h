@@ -29,7 +29,9 @@ struct CompiledStyle {
     std::string pattern;
     std::vector<PatternFrame> frames;  // none when the style fits no capture
     // The values of a capture's first group that the head of the first frame lets pass: a
-    // capture whose first group lies outside is refused before anything else is looked at.
+    // capture whose first group lies outside is refused before anything else is looked at. None
+    // for a style the encoder never tries (no frames, no usable unit, a record that never fits),
+    // so that the same one check refuses it.
     DurationWindow firstGroup{0, 0};
     FieldTables fieldTables;
 
@@ -68,7 +70,7 @@ CompiledLibrary CompileLibrary(const codestyle::CodeStyleNode& style,
                                const codestyle::StyleTimeBase& timeBase);
 
 // Whether a capture whose first frame begins with `first` (its value, -1 when it is no number or
-// the frame has no group) may fit the style at all.
+// the frame has no group) may fit the style at all; never for a style the encoder never tries.
 inline bool FirstGroupMayFit(const CompiledStyle& style, std::int32_t first) {
     return style.firstGroup.Contains(first);
 }

@@ -84,12 +84,12 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
     // A range loop reads the list's end once; an index loop reads its size again after every
     // style tried, since for all the compiler knows the scan might change the list.
     for (const CompiledStyle& style : library.styles) {
-        // The cheap refusals first, the one that refuses most styles first of all; a scan
-        // changes nothing but its buffers, so which of them refuses a style does not matter. Nor
-        // does refusing a style whose record never fits before its scan: the table a later style
-        // leaves holds the writes of this one.
-        if (!FirstGroupMayFit(style, firstGroup) || style.frames.empty() || !style.unitUsable ||
-            !style.record.fits ||
+        // The cheap refusal first: the first group, which also refuses every style without
+        // frames, a usable unit or a record that ever fits. A scan changes nothing but its
+        // buffers, so which of them refuses a style does not matter. Nor does refusing a style
+        // whose record never fits before its scan: the table a later style leaves holds the
+        // writes of this one.
+        if (!FirstGroupMayFit(style, firstGroup) ||
             !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged)) {
             continue;
         }
