@@ -47,16 +47,17 @@ GroupItem FourLevelGroup(std::string_view letters) {
 // are, read in one 64-bit word instead of letter by letter. `readable` is the text from the
 // group's first letter on, the group's letters and what follows them: a shorter group is read
 // from it too, with the bytes past its letters taken as "u", which weighs nothing as a missing
-// letter does. None for other groups, where fewer than eight bytes are readable, and where the
-// first letter does not land in the word's lowest byte.
-std::optional<int> PlainTwoLevelValue(std::string_view letters, std::string_view readable) {
+// letter does. -1 for other groups, where fewer than eight bytes are readable, and where the
+// first letter does not land in the word's lowest byte (a number, not an optional, which the
+// compiler kept in memory on every group).
+int PlainTwoLevelValue(std::string_view letters, std::string_view readable) {
     if constexpr (std::endian::native != std::endian::little) {
-        return std::nullopt;
+        return -1;
     } else {
         constexpr std::uint64_t kEveryByte = 0x0101010101010101;
         constexpr std::uint64_t kAllU = 0x75 * kEveryByte;
         if (readable.size() < 8) {
-            return std::nullopt;
+            return -1;
         }
         std::uint64_t word = 0;
         std::memcpy(&word, readable.data(), 8);
@@ -68,7 +69,7 @@ std::optional<int> PlainTwoLevelValue(std::string_view letters, std::string_view
         // lowest two set, or its lowest two bits differ.
         const std::uint64_t bits = word ^ kAllU;
         if ((bits & ~(3 * kEveryByte)) != 0 || ((bits ^ (bits >> 1)) & kEveryByte) != 0) {
-            return std::nullopt;
+            return -1;
         }
         // Byte i's lowest bit moves to bit 63 - i, and no two products overlap: the top byte is
         // the value, the first letter its most significant bit.
@@ -79,8 +80,8 @@ std::optional<int> PlainTwoLevelValue(std::string_view letters, std::string_view
 // `readable` as above. Inline: it runs for every group of every record written, and its call
 // cost about as much as its reading of the letters.
 inline GroupItem TwoLevelGroup(std::string_view letters, std::string_view readable) {
-    if (const std::optional<int> value = PlainTwoLevelValue(letters, readable)) {
-        return {kTwoLevelGroupBase + static_cast<int>(letters.size()), *value};
+    if (const int value = PlainTwoLevelValue(letters, readable); value >= 0) {
+        return {kTwoLevelGroupBase + static_cast<int>(letters.size()), value};
     }
     int value = 0;
     for (std::size_t i = 0; i < 8; ++i) {
