@@ -88,9 +88,20 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
     return output.MergedLength() > 0;
 }
 
+// Whether the merged text is complete for its reader, which reads only within it.
+struct MergeReading {
+    const MergedTextReader* reader = nullptr;
+    bool complete = false;
+
+    void Check(std::string_view merged) {
+        complete = complete || (reader != nullptr && reader->ReadsOnlyWithin(merged));
+    }
+};
+
 // Appends the merged text of one frame that passed its checks; false when no decoder fits.
 bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadStrip& strip,
-                const SymbolTimingTable& table, ScanBuffers& buffers, std::string& merged) {
+                const SymbolTimingTable& table, ScanBuffers& buffers, std::string& merged,
+                MergeReading& reading) {
     Group* groups = buffers.capture.Groups(frame);
     std::size_t start = strip.restStart;
     // The surplus of the last head duration stands in front of the rest, in the place of that
@@ -123,6 +134,9 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
         if ((refused & DecoderBit(decoder)) != 0) {
             continue;
         }
+        if (anyDecoderFits && reading.complete) {
+            break;
+        }
         const std::size_t before = merged.size();
         if (!MergeDecoder(decoder, part, groups + start, count, plainAhead.value_or(0), table,
                           buffers, merged)) {
@@ -138,6 +152,7 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
             merged.resize(before);
         } else {
             merges[mergeCount++] = {before, merged.size()};
+            reading.Check(merged);
         }
     }
     if (strip.surplus) {
@@ -149,7 +164,7 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
 }  // namespace
 
 bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTable& table,
-                 ScanBuffers& buffers, std::string& merged) {
+                 ScanBuffers& buffers, std::string& merged, const MergedTextReader* reader) {
     merged.clear();
     std::vector<FrameChecked>& checked = buffers.checked;
     checked.clear();
@@ -164,14 +179,15 @@ bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTab
             break;
         }
     }
+    MergeReading reading{reader};
     for (std::size_t f = 0; f < checked.size(); ++f) {
         const PatternFrame& part = pattern[f];
         if (checked[f].outcome == FrameCheck::kHeadOnly) {
             merged.append(part.Head());
             continue;
         }
-        if (!MergeFrame(part, *buffers.capture.Frame(f), checked[f].strip, table, buffers,
-                        merged)) {
+        if (!MergeFrame(part, *buffers.capture.Frame(f), checked[f].strip, table, buffers, merged,
+                        reading)) {
             merged.clear();
             return false;
         }

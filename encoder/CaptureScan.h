@@ -35,6 +35,18 @@ struct ScanBuffers {
     std::string letters;
 };
 
+// What the caller reads of a scan's merged text. Once it reads nothing behind the text merged so
+// far, the merges further decoders would append change nothing it reads, and of each frame left
+// the scan needs only whether some decoder fits.
+class MergedTextReader {
+  public:
+    // Whether what is read of any merged text that begins with `merged` is the same.
+    virtual bool ReadsOnlyWithin(std::string_view merged) const = 0;
+
+  protected:
+    ~MergedTextReader() = default;
+};
+
 // Walks a style's frame pattern, cut into frames, against a capture frame by frame: each pattern
 // frame takes the next capture frame, which must pass the timing check, begin with the pattern's
 // head and, after the head, decode into the pattern's shape with at least one of the four
@@ -46,8 +58,12 @@ struct ScanBuffers {
 //
 // The checks that need no decoder (heads, timing) are made for every frame first: a frame that
 // fails them refuses the style whatever the decoders make of the frames before it.
+//
+// With a `reader`, the merged text ends with the first fitting decoder's merge of each frame once
+// the reader reads only within the text before it.
 bool ScanCapture(const std::vector<PatternFrame>& pattern, const SymbolTimingTable& table,
-                 ScanBuffers& buffers, std::string& merged);
+                 ScanBuffers& buffers, std::string& merged,
+                 const MergedTextReader* reader = nullptr);
 
 // The same on a pattern text and a capture body (frames after frame count, carrier and carrier
 // marker); the merged text, empty when the capture does not fit.

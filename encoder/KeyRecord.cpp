@@ -177,6 +177,10 @@ bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedTex
     return FillSecondPart(plan.secondPart, mergedText, record.data() + plan.secondPartAt);
 }
 
+bool KeyRecordReadsWithin(const KeyRecordPlan& plan, std::string_view mergedText) {
+    return !plan.fits || SecondPartReadsWithin(plan.secondPart, mergedText);
+}
+
 Result<std::string> BuildKeyRecord(const CodeStyleNode& style, std::string_view mergedText,
                                    int keyCode, const EncoderState& state) {
     const KeyRecordPlan plan = PlanKeyRecord(style, state);

@@ -47,6 +47,10 @@ KeyRecordPlan PlanKeyRecord(const codestyle::CodeStyleNode& style, const Encoder
 bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedText, int keyCode,
                            std::string& record);
 
+// Whether the record written from `mergedText` is the same for any merged text that begins with
+// it: the plan's walk over the text stays within it, or the plan fits no capture.
+bool KeyRecordReadsWithin(const KeyRecordPlan& plan, std::string_view mergedText);
+
 // The sequence table: an entry for each sequence element after the first, then for each tail
 // element, giving the element's time in record units, whether it is a period or a gap, and its
 // layout. Refused when an entry does not fit: a time of 65536 units or more, a layout outside a

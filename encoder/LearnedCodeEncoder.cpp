@@ -41,6 +41,20 @@ const SymbolTimingTable& TableFor(const CompiledStyle& style, EncoderState& stat
     return state.styleTable;
 }
 
+// How a style's record reads the merged text: through the repeat fill, which only appends to it,
+// and then the record's plan. So a scan may leave out the merges the record never reaches.
+class RecordReader final : public MergedTextReader {
+  public:
+    explicit RecordReader(const KeyRecordPlan& plan) : plan_(plan) {}
+
+    bool ReadsOnlyWithin(std::string_view merged) const override {
+        return KeyRecordReadsWithin(plan_, merged);
+    }
+
+  private:
+    const KeyRecordPlan& plan_;
+};
+
 }  // namespace
 
 std::filesystem::path LibraryFile(const std::filesystem::path& location) {
@@ -89,8 +103,10 @@ Result<EncodedKey> EncodeWithLibrary(std::string_view captureBody, int keyCode,
         // buffers, so which of them refuses a style does not matter. Nor does refusing a style
         // whose record never fits before its scan: the table a later style leaves holds the
         // writes of this one.
+        const RecordReader reader(style.record);
         if (!FirstGroupMayFit(style, firstGroup) ||
-            !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged)) {
+            !ScanCapture(style.frames, TableFor(style, state), state.buffers, state.merged,
+                         &reader)) {
             continue;
         }
         TakeTableWrites(style, state.symbolTable);

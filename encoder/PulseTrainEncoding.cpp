@@ -132,11 +132,14 @@ class MergedCursor {
 
     std::string_view Take(std::size_t count) {
         const std::string_view taken = Front(rest_, count);
-        rest_ = DropFront(rest_, count);
+        Pass(count);
         return taken;
     }
 
-    void Pass(std::size_t count) { rest_ = DropFront(rest_, count); }
+    void Pass(std::size_t count) {
+        within_ = within_ && count <= rest_.size();
+        rest_ = DropFront(rest_, count);
+    }
 
     std::string_view Rest() const { return rest_; }
 
@@ -146,12 +149,22 @@ class MergedCursor {
     // frames and build the next layout's list from a later frame's text.
     void SkipFrameMarker() {
         const std::size_t marker = rest_.find_first_of("ht");
-        rest_ = marker == std::string_view::npos ? DropFront(rest_, 4)
-                                                 : DropFront(rest_, marker + 1 + 4);
+        if (marker == std::string_view::npos) {
+            within_ = false;
+            rest_ = DropFront(rest_, 4);
+            return;
+        }
+        Pass(marker + 1 + 4);
     }
+
+    // Whether every move so far stayed within the text: then the same moves over any text that
+    // begins with it read the same characters. A marker not found counts as a move past the end,
+    // as text behind it may hold one.
+    bool StayedWithin() const { return within_; }
 
   private:
     std::string_view rest_;
+    bool within_ = true;
 };
 
 using Step = SecondPartPlan::Step;
@@ -414,6 +427,19 @@ SecondPartPlan PlanSecondPart(const CodeStyleNode& style, const EncoderState& st
         }
     }
     return planner.Finish();
+}
+
+bool SecondPartReadsWithin(const SecondPartPlan& plan, std::string_view mergedText) {
+    MergedCursor merged(mergedText);
+    for (const Step& step : plan.steps) {
+        merged.Pass(step.passed);
+        if (step.kind == Step::kSkipMarker) {
+            merged.SkipFrameMarker();
+        } else {
+            merged.Pass(step.letters);
+        }
+    }
+    return merged.StayedWithin();
 }
 
 bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, char* hex) {

@@ -227,6 +227,55 @@ INSTANTIATE_TEST_SUITE_P(
                        Encoding::kTwoLevel, kNecMerged, ""}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+// Where the walk over a merged text stays within it, the part is the same whatever text follows:
+// a scan leaves out merges behind that text on this ground. Every prefix of merged texts of two
+// and three frames, each followed by each continuation, for styles whose parts read one frame or
+// more.
+TEST(SecondPartReadsWithin, ThePartIsTheSameWhateverFollows) {
+    struct Case {
+        CodeStyleNode style;
+        Encoding encoding;
+        std::string merged;
+    };
+    CodeStyleNode readsTheSecondFrame =
+        StyleOf({{MarkValue(56000), SymbolGroupValue(4, 0)}, {MarkValue(56000), kOneSymbol}});
+    CodeStyleNode gapThenPeriod = StyleOf({{MarkValue(56000), kOneSymbol},
+                                           {MarkValue(900000), kOneSymbol},
+                                           {MarkValue(56000), kOneSymbol}});
+    gapThenPeriod.sequence[2] = ElementValue(TimingKind::kPeriodElement, 2, 10800);
+    const std::vector<Case> cases = {
+        {testsupport::NecLikeStyle(), Encoding::kTwoLevel, kNecMerged},
+        {testsupport::NecLikeStyle(), Encoding::kFourLevel, kNecMerged},
+        {readsTheSecondFrame, Encoding::kTwoLevel, "0230uvvut00280230vt0028"},
+        // A first frame with more letters than its group takes: the walk looks for the marker
+        // behind them.
+        {readsTheSecondFrame, Encoding::kTwoLevel, "0230uvvuuvuvuvuvuvt00280230vt0028"},
+        {gapThenPeriod, Encoding::kTwoLevel, "0230vt00282328uh006C0230u"},
+    };
+    const std::vector<std::string> continuations = {
+        "u", "v", "uvvuvuuv", "t0028", "h0014", "0230t0028vvvvuuuu", "zz"};
+    for (const Case& c : cases) {
+        const bool fourLevel = c.encoding == Encoding::kFourLevel;
+        const EncoderState state = StepState(c.style);
+        const SecondPartPlan plan = PlanSecondPart(c.style, state, fourLevel);
+        ASSERT_TRUE(plan.fits) << c.merged;
+        const auto encode = [&](const std::string& merged) {
+            return fourLevel ? EncodeSecondPartFourLevel(c.style, merged, state)
+                             : EncodeSecondPartTwoLevel(c.style, merged, state);
+        };
+        EXPECT_TRUE(SecondPartReadsWithin(plan, c.merged)) << c.merged;
+        for (std::size_t length = 0; length <= c.merged.size(); ++length) {
+            const std::string text = c.merged.substr(0, length);
+            if (!SecondPartReadsWithin(plan, text)) {
+                continue;
+            }
+            for (const std::string& continuation : continuations) {
+                EXPECT_EQ(encode(text + continuation), encode(text)) << text << continuation;
+            }
+        }
+    }
+}
+
 TEST(SecondPartUnit, RefusesUnitTicksOutsideTheRecordByte) {
     const CodeStyleNode style = StyleOf({{MarkValue(56000)}});
     EncoderState state = StepState(style);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
 #include <string>
 
 #include "codestyle/CodeStyleSource.h"
@@ -119,6 +121,29 @@ TEST(RepeatFill, ARepeatBehindAFrameWithoutDataIsFilledOnlyWhenThatFrameWasCaptu
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FillRepeatFromFirstFrame(style, c.merged, FieldTables{}), c.filled);
     }
+}
+
+// A fill only ever appends to the merged text, so the record reads the merges as the scan left
+// them, and a scan may leave out merges behind all that the record reads. Texts of every number
+// of frames, whole or cut anywhere, of the styles here, several of which fill.
+TEST(RepeatFill, OnlyAppendsToTheMergedText) {
+    const auto styles = codestyle::CompileCodeStyleSource(kStyles);
+    ASSERT_EQ(styles.error, "");
+    static constexpr std::array<std::string_view, 7> kPieces = {
+        "u", "v", "uvvuvuuvvuvuuvvu", "21021084", "0223", "t0015", "h0015"};
+    std::mt19937 random(13);
+    int filled = 0;
+    for (int round = 0; round < 4000; ++round) {
+        const auto& entry = styles.entries[random() % styles.entries.size()];
+        std::string merged;
+        for (auto pieces = random() % 10; pieces > 0; --pieces) {
+            merged += kPieces[random() % kPieces.size()];
+        }
+        const std::string after = FillRepeatFromFirstFrame(entry.style, merged, FieldTables{});
+        ASSERT_EQ(after.substr(0, merged.size()), merged) << entry.style.name;
+        filled += after.size() > merged.size() ? 1 : 0;
+    }
+    EXPECT_GT(filled, 100);
 }
 
 }  // namespace
