@@ -127,6 +127,11 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     const bool copyMismatches = count > 0 && first.Full() && first.mark == Group::kNone &&
                                 first.Readable() && CopyMismatches(part, first.value);
     unsigned refused = copyMismatches ? DecodersCopyingFirstDuration(first.value, table) : 0;
+    constexpr unsigned kSplitSpaceFirst = DecoderBit(FrameDecoder::kSplitSpaceFirst);
+    if ((refused & kSplitSpaceFirst) == 0 &&
+        SplitSpaceFirstMismatchesAfterOneLetter(part, groups + start, count, table)) {
+        refused |= kSplitSpaceFirst;
+    }
     if (!plainMayFit) {
         refused |= DecoderBit(FrameDecoder::kMarkFirst) | DecoderBit(FrameDecoder::kSpaceFirst);
     }

@@ -227,6 +227,15 @@ inline bool CopyMismatches(const PatternFrame& frame, std::int32_t first) {
     return item.kind != PatternItem::kToken || !item.readable || !item.compared.Contains(first);
 }
 
+// Whether the splitting space-first decoder's output certainly begins with a letter and then a
+// copied duration that the items of `frame` after its head do not take, on a table of two
+// durations per symbol; false when that is not certain. Its first step mostly takes the first
+// mark for a symbol's mark, fitting or split, which leaves a space due or a surplus that no
+// symbol begins with: a style that does not fit mostly fails this way, and deciding it costs a
+// few windows instead of setting the decoder up and copying the groups for the surplus.
+bool SplitSpaceFirstMismatchesAfterOneLetter(const PatternFrame& frame, const Group* groups,
+                                             std::size_t count, const SymbolTimingTable& table);
+
 // Runs one decoder on the groups of a frame rest (the last one may be short), of which the first
 // `plainAhead` are known to be plain durations (fewer may be given: 0 is always right). A
 // splitting decoder that has to write a surplus over a group copies the groups into `scratch`

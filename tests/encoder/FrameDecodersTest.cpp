@@ -303,5 +303,55 @@ TEST(DecodersCopyingFirstDuration, RefuseOnlyWhereTheDecoderMismatches) {
     }
 }
 
+// The same for the splitting space-first decoder said to write a letter and then copy a duration
+// the pattern does not take: on tables of two durations per symbol, marks first and spaces
+// first, whose symbols take the first duration whole or split it, and (the last two) whose
+// first symbol takes the next duration as its second space, whole or split, after its first
+// space missed.
+TEST(SplitSpaceFirstMismatchesAfterOneLetter, RefuseOnlyWhereTheDecoderMismatches) {
+    testing::RandomText random(25);
+    testing::RandomStyles styles(26);
+    const std::vector<std::vector<std::int64_t>> tables[] = {
+        {{560, -560}, {560, -1690}},   {{-560, 560}, {-1690, 560}},
+        {{-889, 889}, {889, -889}},    {{-300, 200}, {-600, 1200}, {0, 40}},
+        {{-1690, -560}, {-3000, 560}}, {{-1690, -300}, {-3000, 560}},
+    };
+    // Durations about the tables' entries, at the front of half the frame rests.
+    constexpr std::array<std::uint16_t, 8> kDurations = {0x0230, 0x0690, 0x2328, 0x012C,
+                                                         0x0BB8, 0x00C8, 0x04B0, 0x0379};
+    int refused = 0;
+    for (int round = 0; round < 40000; ++round) {
+        std::string restText;
+        for (int n = round % 4 < 2 ? styles.Uniform(1, 4) : 0; n > 0; --n) {
+            restText += FormatHex4(kDurations[static_cast<std::size_t>(styles.Uniform(0, 7))]);
+        }
+        restText += random.Next();
+        FieldTables fields;
+        const std::string pattern = round % 3 == 0   ? BuildFramePattern(styles.Style(), fields)
+                                    : round % 3 == 1 ? random.Next() + "t0028"
+                                                     : TokensPastTheHead(restText.substr(0, 4));
+        const std::vector<PatternFrame> frames = CutPatternFrames(pattern);
+        SymbolTimingTable table =
+            round % 2 == 0 ? testing::MakeSymbolTable(tables[round / 4 % 6]) : random.NextTable();
+        table.durationsPerSymbol = 2;
+        std::vector<Group> rest;
+        ReadGroups(restText, rest);
+        for (const PatternFrame& frame : frames) {
+            if (!SplitSpaceFirstMismatchesAfterOneLetter(frame, rest.data(), rest.size(), table)) {
+                continue;
+            }
+            ++refused;
+            std::string letters(frame.items.size(), ' ');
+            DecoderOutput output(frame, letters.data());
+            std::vector<Group> scratch;
+            DecodeGroups(FrameDecoder::kSplitSpaceFirst, rest.data(), rest.size(), 0, table, output,
+                         scratch);
+            ASSERT_EQ(output.Outcome(), DecoderOutput::Match::kMismatch)
+                << pattern << " / " << restText;
+        }
+    }
+    EXPECT_GT(refused, 3000);
+}
+
 }  // namespace
 }  // namespace kv::encoder
