@@ -108,13 +108,15 @@ class SymbolTimingTable {
     }
 
     // Whether an entry of the first `symbols` symbols, within their first `durations`, is longer
-    // than a capture group can hold.
+    // than a capture group can hold; both counts as clamped to the table.
     bool HoldsLongEntry(int symbols, int durations) const {
+        // The first bit of each of the first `symbols` rows of slots; a row's bits for its first
+        // `durations` entries, multiplied by it, stand in every one of those rows.
+        static constexpr std::array<std::uint32_t, kMaxSymbols + 1> kRowStarts = {
+            0, 1U, 1U | 1U << kMaxDurations, 1U | 1U << kMaxDurations | 1U << 2 * kMaxDurations,
+            1U | 1U << kMaxDurations | 1U << 2 * kMaxDurations | 1U << 3 * kMaxDurations};
         const std::uint32_t perSymbol = (1U << durations) - 1;
-        std::uint32_t within = 0;
-        for (int symbol = 0; symbol < symbols; ++symbol) {
-            within |= perSymbol << Slot(symbol, 0);
-        }
+        const std::uint32_t within = perSymbol * kRowStarts[static_cast<std::size_t>(symbols)];
         return (longEntries_ & within) != 0;
     }
 

@@ -248,6 +248,35 @@ TEST(SymbolTimingTable, ClampsCountsAndIgnoresPositionsOutside) {
     EXPECT_EQ(table.EntryValue(3, 5), -1690);
 }
 
+// One entry too long for a capture group, in a table of short ones: found only when its symbol
+// and its place lie within the counts asked about.
+TEST(SymbolTimingTable, FindsALongEntryOnlyWithinTheCountsAsked) {
+    struct Case {
+        int symbol;
+        int index;
+        int symbols;
+        int durations;
+        bool holds;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, true}, {0, 1, 1, 1, false}, {0, 1, 1, 2, true},  {1, 0, 1, 6, false},
+        {1, 3, 2, 4, true}, {1, 3, 4, 3, false}, {2, 0, 3, 1, true},  {2, 0, 2, 6, false},
+        {3, 5, 4, 6, true}, {3, 5, 3, 6, false}, {3, 5, 4, 5, false}, {0, 0, 0, 6, false},
+    };
+    for (const Case& c : cases) {
+        SymbolTimingTable table;
+        for (int symbol = 0; symbol < SymbolTimingTable::kMaxSymbols; ++symbol) {
+            for (int index = 0; index < SymbolTimingTable::kMaxDurations; ++index) {
+                table.SetEntry(symbol, index, index % 2 == 0 ? 560 : -1690);
+            }
+        }
+        table.SetEntry(c.symbol, c.index, c.index % 2 == 0 ? 70000 : -70000);
+        EXPECT_EQ(table.HoldsLongEntry(c.symbols, c.durations), c.holds)
+            << "entry (" << c.symbol << ", " << c.index << "), " << c.symbols << " symbols of "
+            << c.durations;
+    }
+}
+
 // A frame pattern of 21 copies of `token` and a marker: a head holds at most 20 tokens, so only a
 // longer run puts a token after it, here one that a copied first duration may meet.
 std::string TokensPastTheHead(const std::string& token) {
