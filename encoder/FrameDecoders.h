@@ -90,6 +90,19 @@ class DecoderOutput {
         }
     }
 
+    // How many letters the output takes from here one after another, each with TakeLetter: the
+    // run of letter items the comparison meets next; none when it writes text.
+    std::size_t LetterRun() const {
+        return frame_ != nullptr && next_ < end_ ? next_->lettersInRun : 0;
+    }
+
+    // A letter within the run LetterRun counted: what Letter does where the pattern has one.
+    void TakeLetter(int symbol) {
+        ++characters_;
+        *letter_++ = SymbolLetter(symbol);
+        ++next_;
+    }
+
     bool Letter(int symbol) {
         ++characters_;
         if (frame_ == nullptr) {

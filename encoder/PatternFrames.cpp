@@ -19,6 +19,15 @@ void CountItemsAfterHead(PatternFrame& frame) {
             ++frame.tokensAfterHead;
         }
     }
+    // From the back, so that each letter counts on from the one after it.
+    std::uint16_t run = 0;
+    for (std::size_t i = frame.items.size(); i > frame.headTokens; --i) {
+        PatternItem& item = frame.items[i - 1];
+        run = item.kind != PatternItem::kLetter ? 0
+              : run < 0xFFFF                    ? static_cast<std::uint16_t>(run + 1)
+                                                : run;
+        item.lettersInRun = run;
+    }
 }
 
 }  // namespace

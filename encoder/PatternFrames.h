@@ -21,6 +21,9 @@ struct PatternItem {
     std::uint32_t value = 0;   // that value
     std::uint32_t offset = 0;  // where the item's text starts in the frame's text
     std::uint8_t length = 0;
+    // For a letter after the head, how many letter items follow one another from it, itself
+    // included (at most 0xFFFF, and never more than there are); 0 for any other item.
+    std::uint16_t lettersInRun = 0;
     // For a readable token, the captured values that pass for it: within 30 % when decoded
     // output is compared with the pattern, within 20 % at the head of a frame.
     DurationWindow compared{0, 0};

@@ -6,6 +6,7 @@
 #include "encoder/DurationWindow.h"
 #include "encoder/FrameDecoders.h"
 #include "encoder/FramePattern.h"
+#include "encoder/PatternComparer.h"
 #include "encoder/PatternFrames.h"
 #include "tests/encoder/RandomInputs.h"
 #include "tests/encoder/SymbolTables.h"
@@ -275,6 +276,47 @@ TEST(SymbolTimingTable, FindsALongEntryOnlyWithinTheCountsAsked) {
             << "entry (" << c.symbol << ", " << c.index << "), " << c.symbols << " symbols of "
             << c.durations;
     }
+}
+
+// The plain decoders take the letters of a run of the pattern's letters without checking each
+// against its item: a frame with more symbols than the run, fewer, or as many, must merge as the
+// decoded text does when the comparison walks it, and a longer one must mismatch where the run
+// ends at a token or at the marker.
+TEST(DecoderOutput, TakesLettersUncheckedOnlyWithinTheRun) {
+    const SymbolTimingTable table = testing::MakeSymbolTable({{560, -560}, {560, -1690}});
+    const char* const patterns[] = {"2328uu1194h0064", "2328uuh0064", "2328uvu1194uh0064",
+                                    "2328uh0064", "2328u1194vvh0064"};
+    const char* const symbols[] = {"02300230", "02300690"};
+    int mismatches = 0;
+    for (const char* pattern : patterns) {
+        const PatternFrame frame = CutPatternFrames(pattern).front();
+        for (int count = 0; count <= 4; ++count) {
+            for (const char* between : {"", "1194", "119402300230"}) {
+                std::string rest;
+                for (int k = 0; k < count; ++k) {
+                    rest += symbols[k % 2];
+                }
+                rest += std::string(between) + "FEFE0064EDED";
+                std::vector<Group> groups;
+                ReadGroups(rest, groups);
+                const std::string reference = MatchFrameToPattern(
+                    frame.text, std::string(frame.Head()) + DecodeFrameMarkFirst(rest, table));
+                std::string letters(frame.items.size(), ' ');
+                DecoderOutput output(frame, letters.data());
+                std::vector<Group> scratch;
+                DecodeGroups(FrameDecoder::kMarkFirst, groups.data(), groups.size(),
+                             PlainDurationsAhead(groups.data(), groups.size()), table, output,
+                             scratch);
+                std::string merged;
+                if (output.Outcome() != DecoderOutput::Match::kMismatch) {
+                    output.AppendMerge(merged);
+                }
+                mismatches += merged.empty() ? 1 : 0;
+                EXPECT_EQ(merged, reference) << pattern << " / " << rest;
+            }
+        }
+    }
+    EXPECT_GT(mismatches, 10);
 }
 
 // A frame pattern of 21 copies of `token` and a marker: a head holds at most 20 tokens, so only a
