@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,14 +81,19 @@ class DecoderOutput {
     void AppendMerge(std::string& merged) const {
         const std::size_t start = merged.size();
         merged.append(frame_->text, 0, MergedLength());
-        // The k-th letter decoded stands in the place of the frame's k-th letter after its head.
-        // Pointers in locals: a character written may alias any of them.
-        const auto decoded = static_cast<std::size_t>(letter_ - letters_);
+        // The k-th letter decoded stands in the place of the frame's k-th letter after its head,
+        // so the letters go in run by run.
+        std::size_t left = static_cast<std::size_t>(letter_ - letters_);
+        const char* from = letters_;
         char* const out = merged.data() + start;
-        const std::uint32_t* const offsets = frame_->letterOffsets.data();
-        const char* const letters = letters_;
-        for (std::size_t k = 0; k < decoded; ++k) {
-            out[offsets[k]] = letters[k];
+        for (const PatternFrame::LetterRun& run : frame_->letterRuns) {
+            if (left == 0) {
+                break;
+            }
+            const std::size_t count = std::min<std::size_t>(run.letters, left);
+            std::memcpy(out + run.offset, from, count);
+            from += count;
+            left -= count;
         }
     }
 

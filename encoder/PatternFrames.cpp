@@ -11,13 +11,19 @@ namespace {
 constexpr std::size_t kMaxHeadTokens = 20;
 
 void CountItemsAfterHead(PatternFrame& frame) {
-    frame.letterOffsets.reserve(frame.items.size() - frame.headTokens);
+    bool inRun = false;  // the item before was a letter
     for (std::size_t i = frame.headTokens; i + 1 < frame.items.size(); ++i) {
-        if (frame.items[i].kind == PatternItem::kLetter) {
-            frame.letterOffsets.push_back(frame.items[i].offset);
-        } else if (frame.items[i].kind == PatternItem::kToken) {
+        const PatternItem& item = frame.items[i];
+        if (item.kind == PatternItem::kLetter) {
+            if (!inRun) {
+                frame.letterRuns.push_back({item.offset, 0});
+            }
+            ++frame.letterRuns.back().letters;
+            ++frame.lettersAfterHead;
+        } else if (item.kind == PatternItem::kToken) {
             ++frame.tokensAfterHead;
         }
+        inRun = item.kind == PatternItem::kLetter;
     }
     // From the back, so that each letter counts on from the one after it.
     std::uint16_t run = 0;

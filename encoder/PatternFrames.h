@@ -43,9 +43,15 @@ struct PatternFrame {
     // Whether the head, put in front of a decoder's output, fits the pattern at all: a head
     // token of 0 µs, or one that is no number, fits nothing.
     bool headFitsItself = true;
-    // Between the head and the marker: where each letter stands in the text, in order, and how
-    // many duration tokens there are.
-    std::vector<std::uint32_t> letterOffsets;
+    // Between the head and the marker: the runs of letters that stand one after another, in
+    // order, each as where its first letter stands in the text and how many it holds; how many
+    // letters and how many duration tokens there are.
+    struct LetterRun {
+        std::uint32_t offset = 0;
+        std::uint32_t letters = 0;
+    };
+    std::vector<LetterRun> letterRuns;
+    std::size_t lettersAfterHead = 0;
     std::size_t tokensAfterHead = 0;
 
     std::string_view Head() const { return std::string_view(text).substr(0, 4 * headTokens); }

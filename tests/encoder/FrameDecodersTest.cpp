@@ -279,19 +279,23 @@ TEST(SymbolTimingTable, FindsALongEntryOnlyWithinTheCountsAsked) {
 }
 
 // The plain decoders take the letters of a run of the pattern's letters without checking each
-// against its item: a frame with more symbols than the run, fewer, or as many, must merge as the
-// decoded text does when the comparison walks it, and a longer one must mismatch where the run
-// ends at a token or at the marker.
+// against its item, and the merge puts the decoded letters in run by run: a frame with more
+// symbols than a run, fewer, or as many, must merge as the decoded text does when the
+// comparison walks it, with each run's own letters, and a longer one must mismatch where the
+// run ends at a token or at the marker.
 TEST(DecoderOutput, TakesLettersUncheckedOnlyWithinTheRun) {
     const SymbolTimingTable table = testing::MakeSymbolTable({{560, -560}, {560, -1690}});
-    const char* const patterns[] = {"2328uu1194h0064", "2328uuh0064", "2328uvu1194uh0064",
-                                    "2328uh0064", "2328u1194vvh0064"};
+    const char* const patterns[] = {
+        "2328uu1194h0064",  "2328uuh0064",           "2328uvu1194uh0064",    "2328uh0064",
+        "2328u1194vvh0064", "2328uvu11941194vh0064", "2328uv11941194uvh0064"};
     const char* const symbols[] = {"02300230", "02300690"};
     int mismatches = 0;
     for (const char* pattern : patterns) {
         const PatternFrame frame = CutPatternFrames(pattern).front();
         for (int count = 0; count <= 4; ++count) {
-            for (const char* between : {"", "1194", "119402300230"}) {
+            // Two copied durations keep the level counter where it was: the next run decodes.
+            for (const char* between :
+                 {"", "1194", "119402300230", "1194119402300230", "1194119402300690"}) {
                 std::string rest;
                 for (int k = 0; k < count; ++k) {
                     rest += symbols[k % 2];
