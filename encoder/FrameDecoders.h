@@ -226,8 +226,32 @@ class DecoderOutput {
 // no terminator) before its first gap group; none when that is not so. False only when both
 // certainly mismatch, so that neither needs to run: a frame with more or fewer symbols than the
 // pattern (a 12-bit frame against a 20-bit style) is refused without decoding.
-bool PlainDecodersMayFit(const PatternFrame& frame, std::optional<std::size_t> durationsBeforeGap,
-                         const SymbolTimingTable& table);
+//
+// A plain decoder writes its first "h" exactly when it reaches the first gap group, and every
+// group before it goes into one output item: a letter takes D groups, a copied duration one, and
+// a symbol cut short by the gap (written as its table duration, a token) fewer than D. So to
+// meet the pattern's letters and tokens, and then its marker with that "h", the groups before
+// the gap must number K × D + T, or up to D - 2 more when the last token is a cut symbol. With
+// fewer the "h" comes while a letter or token is due, with more an item comes where the marker
+// is due: a mismatch either way. The reasoning needs every item to be compared as it comes, so
+// it is not used when a group before the gap is no number (compared as text) or a table
+// duration is too long for a token, nor without a gap group, where the output may stop short
+// and fit.
+inline bool PlainDecodersMayFit(const PatternFrame& frame,
+                                std::optional<std::size_t> durationsBeforeGap,
+                                const SymbolTimingTable& table) {
+    const int symbols = table.ClampedSymbolCount();
+    const int durations = table.ClampedDurationCount();
+    if (!durationsBeforeGap || symbols == 0 || durations == 0) {
+        return true;
+    }
+    const auto perSymbol = static_cast<std::size_t>(durations);
+    const std::size_t least = frame.lettersAfterHead * perSymbol + frame.tokensAfterHead;
+    const std::size_t most = least + (perSymbol > 2 ? perSymbol - 2 : 0);
+    const bool countFits = least <= *durationsBeforeGap && *durationsBeforeGap <= most;
+    // A duration written for a symbol cut short may be too long for the comparison's tokens.
+    return countFits || table.HoldsLongEntry(symbols, durations);
+}
 
 // The decoders, as a set of DecoderBit, whose output certainly begins with a copy of the frame
 // rest's first group, a whole group that reads as `first` and is neither mark: so it does when
