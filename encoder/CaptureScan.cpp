@@ -88,13 +88,20 @@ bool MergeDecoder(FrameDecoder decoder, const PatternFrame& part, const Group* r
     return output.MergedLength() > 0;
 }
 
-// Whether the merged text is complete for its reader, which reads only within it.
+// Whether the merged text is complete for its reader, which reads only within it. Asked only
+// where a decoder would run behind one that fitted, and once for each length of the text: the
+// answer holds for all that is appended.
 struct MergeReading {
     const MergedTextReader* reader = nullptr;
     bool complete = false;
+    std::size_t askedAt = std::string::npos;  // the text's length when last asked
 
-    void Check(std::string_view merged) {
-        complete = complete || (reader != nullptr && reader->ReadsOnlyWithin(merged));
+    bool Complete(std::string_view merged) {
+        if (!complete && reader != nullptr && merged.size() != askedAt) {
+            askedAt = merged.size();
+            complete = reader->ReadsOnlyWithin(merged);
+        }
+        return complete;
     }
 };
 
@@ -139,7 +146,7 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
         if ((refused & DecoderBit(decoder)) != 0) {
             continue;
         }
-        if (anyDecoderFits && reading.complete) {
+        if (anyDecoderFits && reading.Complete(merged)) {
             break;
         }
         const std::size_t before = merged.size();
@@ -157,7 +164,6 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
             merged.resize(before);
         } else {
             merges[mergeCount++] = {before, merged.size()};
-            reading.Check(merged);
         }
     }
     if (strip.surplus) {
