@@ -134,11 +134,6 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
     const bool copyMismatches = count > 0 && first.Full() && first.mark == Group::kNone &&
                                 first.Readable() && CopyMismatches(part, first.value);
     unsigned refused = copyMismatches ? DecodersCopyingFirstDuration(first.value, table) : 0;
-    constexpr unsigned kSplitSpaceFirst = DecoderBit(FrameDecoder::kSplitSpaceFirst);
-    if ((refused & kSplitSpaceFirst) == 0 &&
-        SplitSpaceFirstMismatchesAfterOneLetter(part, groups + start, count, table)) {
-        refused |= kSplitSpaceFirst;
-    }
     if (!plainMayFit) {
         refused |= DecoderBit(FrameDecoder::kMarkFirst) | DecoderBit(FrameDecoder::kSpaceFirst);
     }
@@ -148,6 +143,11 @@ bool MergeFrame(const PatternFrame& part, const CaptureFrame& frame, const HeadS
         }
         if (anyDecoderFits && reading.Complete(merged)) {
             break;
+        }
+        // Worked out only where the decoder would run: it costs a good part of a short run.
+        if (decoder == FrameDecoder::kSplitSpaceFirst &&
+            SplitSpaceFirstMismatchesAfterOneLetter(part, groups + start, count, table)) {
+            continue;
         }
         const std::size_t before = merged.size();
         if (!MergeDecoder(decoder, part, groups + start, count, plainAhead.value_or(0), table,
