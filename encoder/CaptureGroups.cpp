@@ -195,10 +195,9 @@ Group Group::Read(std::string_view text) {
 }
 
 Group Group::OfValue(std::uint16_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     Group group;
-    group.text = {kDigits[(value >> 12) & 0xF], kDigits[(value >> 8) & 0xF],
-                  kDigits[(value >> 4) & 0xF], kDigits[value & 0xF]};
+    format::WriteHexByte(group.text.data(), static_cast<std::uint8_t>(value >> 8));
+    format::WriteHexByte(group.text.data() + 2, static_cast<std::uint8_t>(value & 0xFF));
     group.length = 4;
     group.value = value;
     // Written in upper case, these two values spell the gap group's start and the terminator.

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,22 +23,6 @@ inline void AppendHex4(std::string& out, std::uint64_t value) {
 
 inline std::string FormatHex4(std::uint64_t value) {
     return format::FormatHex(value, 4);
-}
-
-// Each byte's two upper-case hexadecimal digits, so that a byte is written into a text with one
-// look-up: a key record's groups are written into its text for every capture encoded.
-inline constexpr std::array<std::array<char, 2>, 256> kHexBytePairs = [] {
-    constexpr std::string_view kDigits = "0123456789ABCDEF";
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
-        pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
-    }
-    return pairs;
-}();
-
-// Writes `byte` over the two characters at `at`, upper-case hexadecimal.
-inline void WriteHexByte(char* at, std::uint8_t byte) {
-    std::memcpy(at, kHexBytePairs[byte].data(), 2);
 }
 
 // The first `count` characters of `text`, or all of it when it is shorter.

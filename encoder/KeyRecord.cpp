@@ -6,7 +6,6 @@
 
 #include "codestyle/Rounding.h"
 #include "codestyle/TimingValue.h"
-#include "encoder/HexGroup.h"
 #include "encoder/PulseTrainEncoding.h"
 #include "format/HexText.h"
 #include "format/ItemCode.h"
@@ -173,7 +172,7 @@ bool WritePlannedKeyRecord(const KeyRecordPlan& plan, std::string_view mergedTex
         return false;
     }
     record = plan.text;
-    WriteHexByte(record.data() + kKeyCodeDigitAt, static_cast<std::uint8_t>(keyCode));
+    format::WriteHexByte(record.data() + kKeyCodeDigitAt, static_cast<std::uint8_t>(keyCode));
     return FillSecondPart(plan.secondPart, mergedText, record.data() + plan.secondPartAt);
 }
 

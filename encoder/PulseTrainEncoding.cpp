@@ -459,8 +459,8 @@ bool FillSecondPart(const SecondPartPlan& plan, std::string_view mergedText, cha
                     return false;
                 }
                 char* digits = hex + 2 * std::size_t{step.at};
-                WriteHexByte(digits, static_cast<std::uint8_t>(group.countByte));
-                WriteHexByte(digits + 2, static_cast<std::uint8_t>(group.value));
+                format::WriteHexByte(digits, static_cast<std::uint8_t>(group.countByte));
+                format::WriteHexByte(digits + 2, static_cast<std::uint8_t>(group.value));
                 break;
             }
         }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,12 +125,26 @@ inline std::string FormatHexLiteral(std::uint64_t value, int minDigits = 1) {
     return "0x" + FormatHex(value, minDigits);
 }
 
+// Each byte's two upper-case digits, so that a byte is written with one look-up: a key record's
+// groups are written into its text for every capture encoded.
+inline constexpr std::array<std::array<char, 2>, 256> kHexBytePairs = [] {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t byte = 0; byte < pairs.size(); ++byte) {
+        pairs[byte] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
+    }
+    return pairs;
+}();
+
+// Writes `byte` over the two characters at `at`.
+inline void WriteHexByte(char* at, std::uint8_t byte) {
+    std::memcpy(at, kHexBytePairs[byte].data(), 2);
+}
+
 // Appends the low byte of `value` as two digits: the byte fields of a key record.
 inline void AppendHexByte(std::string& out, std::int64_t value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const auto byte = static_cast<std::uint64_t>(value) & 0xFFU;
-    const char digits[2] = {kDigits[byte >> 4], kDigits[byte & 0xF]};
-    out.append(digits, 2);
+    const auto byte = static_cast<std::size_t>(static_cast<std::uint64_t>(value) & 0xFFU);
+    out.append(kHexBytePairs[byte].data(), 2);
 }
 
 }  // namespace kv::format
